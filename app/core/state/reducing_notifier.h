@@ -1,0 +1,104 @@
+#pragma once
+
+#include "core/state/notifier.h"
+
+#include <QFuture>
+#include <QObject>
+#include <QPromise>
+
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+namespace vellicor::state {
+
+// A notifier whose value changes only through dispatched actions. Actions are reduced one
+// at a time, in dispatch order: the next action starts when the previous one's future has
+// finished. The reducer gets the value current at its start and returns a future of the next
+// value, which is published (when it differs) before the action's own future finishes. A
+// reducer that throws, or whose future fails, fails that action's future with the same
+// exception, publishes nothing, and the next action still runs. UI thread only; continuations
+// of unfinished futures are delivered on the thread that owns this object.
+template <typename State, typename Action>
+class ReducingNotifier : public Notifier<State> {
+ public:
+  using Reducer = std::function<QFuture<State>(const State& current, const Action& action)>;
+
+  ReducingNotifier(State initial, Reducer reducer)
+      : Notifier<State>(std::move(initial)), reducer_(std::move(reducer)) {}
+
+  QFuture<State> dispatch(Action action) {
+    auto pending = std::make_unique<Pending>(std::move(action));
+    QFuture<State> result = pending->promise.future();
+    pending->promise.start();
+    queue_.push_back(std::move(pending));
+    if (!running_) {
+      runQueue();
+    }
+    return result;
+  }
+
+  // True while an action is being reduced.
+  bool busy() const { return running_; }
+
+ private:
+  struct Pending {
+    explicit Pending(Action a) : action(std::move(a)) {}
+    Action action;
+    QPromise<State> promise;
+  };
+
+  // Runs queued actions until one is still waiting for its future.
+  void runQueue() {
+    running_ = true;
+    while (!queue_.empty()) {
+      std::shared_ptr<Pending> current(std::move(queue_.front()));
+      queue_.pop_front();
+      QFuture<State> future;
+      try {
+        future = reducer_(this->value(), current->action);
+      } catch (...) {
+        fail(*current, std::current_exception());
+        continue;
+      }
+      if (!future.isFinished()) {
+        future.then(&context_, [this, current](QFuture<State> done) {
+                finish(*current, done);
+                runQueue();
+              })
+            .onCanceled(&context_, [this, current] {
+              fail(*current, std::make_exception_ptr(std::runtime_error("action cancelled")));
+              runQueue();
+            });
+        return;
+      }
+      finish(*current, future);
+    }
+    running_ = false;
+  }
+
+  void finish(Pending& pending, QFuture<State>& done) {
+    try {
+      State next = done.result();
+      this->set(next);
+      pending.promise.addResult(std::move(next));
+      pending.promise.finish();
+    } catch (...) {
+      fail(pending, std::current_exception());
+    }
+  }
+
+  static void fail(Pending& pending, std::exception_ptr error) {
+    pending.promise.setException(error);
+    pending.promise.finish();
+  }
+
+  Reducer reducer_;
+  std::deque<std::unique_ptr<Pending>> queue_;
+  bool running_ = false;
+  QObject context_;
+};
+
+}  // namespace vellicor::state

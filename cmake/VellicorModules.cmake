@@ -1,0 +1,22 @@
+# vellicor_add_subdirectories(<dir>)
+# Adds <dir> when it has a CMakeLists.txt of its own; otherwise (and always for ".") adds
+# every immediate child of <dir> that has one, in name order, so a new module only needs its
+# own folder. Folders named win32 belong to the mingw build and are skipped here.
+function(vellicor_add_subdirectories dir)
+  cmake_path(ABSOLUTE_PATH dir BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE base)
+  cmake_path(ABSOLUTE_PATH dir BASE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} NORMALIZE OUTPUT_VARIABLE bin)
+  if(NOT dir STREQUAL "." AND EXISTS ${base}/CMakeLists.txt)
+    add_subdirectory(${base} ${bin})
+    return()
+  endif()
+  file(GLOB children RELATIVE ${base} ${base}/*)
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(child STREQUAL "win32")
+      continue()
+    endif()
+    if(IS_DIRECTORY ${base}/${child} AND EXISTS ${base}/${child}/CMakeLists.txt)
+      add_subdirectory(${base}/${child} ${bin}/${child})
+    endif()
+  endforeach()
+endfunction()

@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds every configuration and runs every test tier:
+#   unit     native GoogleTest executables (debug build, no display)
+#   desktop  tests on their own Xvfb displays inside dbus-run-session (debug build)
+#   asan     the unit tier again, built with clang, AddressSanitizer and UBSan
+#   fuzz     libFuzzer targets for a bounded time (clang, sanitizers)
+#   wine     mingw-w64 executables under wine on Xvfb
+# Prints a summary line per tier and exits non-zero when anything failed.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+bash scripts/setup.sh || { echo "setup failed"; exit 1; }
+
+jobs=$(nproc)
+declare -a summary=()
+total_pass=0
+total_fail=0
+status=0
+
+build() { # preset
+  echo "=== build: $1"
+  if ! cmake --preset "$1" >"build-$1.log" 2>&1; then
+    cat "build-$1.log"; echo "configure of $1 failed"; return 1
+  fi
+  if ! cmake --build --preset "$1" -j "$jobs" >>"build-$1.log" 2>&1; then
+    grep -E -B2 -A12 'error|FAILED' "build-$1.log" | head -150; echo "build of $1 failed"; return 1
+  fi
+  rm -f "build-$1.log"
+}
+
+tier() { # name preset label [ctest args...]
+  local name=$1 preset=$2 label=$3; shift 3
+  echo "=== tier: $name"
+  local out
+  out=$(cd "build/$preset" && ctest -L "^${label}\$" --output-on-failure "$@" 2>&1)
+  local rc=$?
+  echo "$out" | tail -n 60
+  if echo "$out" | grep -q 'No tests were found'; then
+    summary+=("$name: skipped (no tests)")
+    return
+  fi
+  local line pass fail totaln
+  line=$(echo "$out" | grep -E '[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' | tail -n 1)
+  if [ -z "$line" ]; then
+    summary+=("$name: did not finish (ctest exit $rc)")
+    status=1; total_fail=$((total_fail + 1)); return
+  fi
+  fail=$(echo "$line" | sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/')
+  totaln=$(echo "$line" | sed -E 's/.* failed out of ([0-9]+).*/\1/')
+  pass=$((totaln - fail))
+  total_pass=$((total_pass + pass)); total_fail=$((total_fail + fail))
+  summary+=("$name: $pass passed, $fail failed")
+  if [ "$fail" -ne 0 ] || [ "$rc" -ne 0 ]; then status=1; fi
+}
+
+failed_build() { summary+=("$1: build failed"); status=1; total_fail=$((total_fail + 1)); }
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+
+if build debug; then
+  tier unit debug unit -j "$jobs"
+  tier desktop debug desktop -j "$jobs"
+else
+  failed_build unit; failed_build desktop
+fi
+
+if build asan; then
+  tier asan asan unit -j "$jobs"
+  tier fuzz asan fuzz -j "$jobs"
+else
+  failed_build asan; failed_build fuzz
+fi
+
+if build mingw; then
+  # Wine's background services must be up before ctest, or they hold its output pipe open.
+  export WINEPREFIX="$root/build/mingw/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  display=""
+  for n in $(seq 50 89); do
+    if [ ! -e "/tmp/.X${n}-lock" ]; then
+      Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+      xvfb=$!
+      sleep 0.5
+      if kill -0 "$xvfb" 2>/dev/null; then display=":$n"; break; fi
+    fi
+  done
+  export DISPLAY=$display
+  wineserver -p >/dev/null 2>&1
+  wine cmd /c exit >/dev/null 2>&1
+  tier wine mingw wine -j 1
+  wineserver -k >/dev/null 2>&1
+  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null
+else
+  failed_build wine
+fi
+
+echo
+echo "=== summary"
+for s in "${summary[@]}"; do echo "$s"; done
+echo "total: $total_pass passed, $total_fail failed"
+exit $status
