@@ -31,6 +31,14 @@ HistoryNotifier::HistoryNotifier(HistoryPersistence& persistence, HistoryList in
       fileSystem_(std::move(fileSystem)),
       hashIndex_(buildHashIndex(value())) {}
 
+HistoryNotifier::~HistoryNotifier() {
+  // Finish the pending action while the base notifier can still take its result.
+  if (const auto pending = pendingAdd_.lock()) {
+    pending->setException(std::make_exception_ptr(std::runtime_error("history closed")));
+    pending->finish();
+  }
+}
+
 HistoryNotifier::FileSystem HistoryNotifier::realFileSystem() {
   return {[](const QString& path) { return QFileInfo(path).isDir(); },
           [](const QString& path) { QFile::remove(path); }};
@@ -86,7 +94,8 @@ QFuture<HistoryList> HistoryNotifier::addEntry(const HistoryList& current,
   }
   auto promise = std::make_shared<QPromise<HistoryList>>();
   promise->start();
-  whenFinished(action.saveImage(), &context_,
+  pendingAdd_ = promise;
+  whenFinished(action.saveImage(), lifetime_.token(),
                [this, current, action, promise](QFuture<std::optional<QString>> saved) {
                  try {
                    promise->addResult(addNew(current, action, takeResult(saved)));

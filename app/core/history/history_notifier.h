@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/history/future_utils.h"
 #include "core/history/history_actions.h"
 #include "core/history/history_persistence.h"
 #include "core/state/reducing_notifier.h"
@@ -25,6 +26,9 @@ class HistoryNotifier : public state::ReducingNotifier<HistoryList, HistoryActio
   // persistence must outlive the notifier. initial: the history as loaded.
   HistoryNotifier(HistoryPersistence& persistence, HistoryList initial,
                   FileSystem fileSystem = realFileSystem());
+
+  // An add still waiting for its image fails ("history closed").
+  ~HistoryNotifier() override;
 
   static FileSystem realFileSystem();
 
@@ -53,7 +57,8 @@ class HistoryNotifier : public state::ReducingNotifier<HistoryList, HistoryActio
   HistoryPersistence& persistence_;
   FileSystem fileSystem_;
   HashIndex hashIndex_;
-  QObject context_;
+  std::weak_ptr<QPromise<HistoryList>> pendingAdd_;  // an add waiting for its image
+  Lifetime lifetime_;
 };
 
 }  // namespace vellicor::history

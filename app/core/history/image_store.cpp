@@ -63,7 +63,7 @@ QFuture<std::optional<QString>> ImageStore::saveClipboardImage(
   QFuture<std::optional<QByteArray>> converted =
       QtConcurrent::run([convert = convert_, bytes] { return convert(bytes); });
   whenFinished(
-      converted, &context_,
+      converted, lifetime_.token(),
       [promise, bytes, imagesDir, now](QFuture<std::optional<QByteArray>> done) {
         try {
           std::optional<QByteArray> png;

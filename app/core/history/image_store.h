@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/history/future_utils.h"
 #include "core/records/clipboard_state.h"
 
 #include <QDateTime>
@@ -34,7 +35,7 @@ class ImageStore {
 
  private:
   BmpToPng convert_;
-  QObject context_;
+  Lifetime lifetime_;
 };
 
 }  // namespace vellicor::history
