@@ -12,6 +12,9 @@ namespace {
 
 using logging::Logger;
 
+constexpr const char* kUnavailable = "Secure storage unavailable: ";
+constexpr const char* kNotStored = "Failed to persist key in secure storage: ";
+
 Logger& log() {
   return Logger::named("HistoryEncryptionKeyStore");
 }
@@ -83,15 +86,15 @@ HistoryKey HistoryEncryptionKeyStore::generateHistoryKey() {
 }
 
 QFuture<HistoryKeyResult> HistoryEncryptionKeyStore::loadHistoryKey() {
-  constexpr const char* kUnavailable = "Secure storage unavailable: ";
   QFuture<std::optional<QString>> read;
   try {
     read = store_.read(kEntryName);
   } catch (...) {
     return QtFuture::makeReadyFuture(unavailable(kUnavailable, std::current_exception()));
   }
-  return read.then([](const std::optional<QString>& text) { return validate(text); })
-      .onFailed([kUnavailable] { return unavailable(kUnavailable, std::current_exception()); });
+  return read.then([](const std::optional<QString>& text) { return validate(text); }).onFailed([] {
+    return unavailable(kUnavailable, std::current_exception());
+  });
 }
 
 QFuture<HistoryKeyResult> HistoryEncryptionKeyStore::getOrCreateHistoryKey() {
@@ -101,7 +104,6 @@ QFuture<HistoryKeyResult> HistoryEncryptionKeyStore::getOrCreateHistoryKey() {
             loaded.status == HistoryEncryptionKeyStatus::storageUnavailable) {
           return QtFuture::makeReadyFuture(loaded);
         }
-        constexpr const char* kNotStored = "Failed to persist key in secure storage: ";
         const HistoryKey key = generateHistoryKey();
         QFuture<void> write;
         try {
@@ -113,7 +115,7 @@ QFuture<HistoryKeyResult> HistoryEncryptionKeyStore::getOrCreateHistoryKey() {
             .then([key] {
               return HistoryKeyResult{HistoryEncryptionKeyStatus::available, key, true};
             })
-            .onFailed([kNotStored] { return unavailable(kNotStored, std::current_exception()); });
+            .onFailed([] { return unavailable(kNotStored, std::current_exception()); });
       })
       .unwrap();
 }
