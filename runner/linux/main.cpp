@@ -1,10 +1,26 @@
-// The Linux runner: owns the process and the Qt application object, hands the arguments
-// after the program name to the application library and runs the event loop.
+// The Linux runner: enforces the single instance, owns the Qt application object and the hidden
+// pop-up window, hands them with the arguments after the program name to the application
+// library and runs the event loop.
 #include "core/startup/app_main.h"
+#include "x11/instance_message_filter.h"
+#include "x11/popup_window.h"
+#include "x11/single_instance.h"
+#include "x11/x11_connection.h"
 
 #include <QGuiApplication>
 
+using namespace vellicor::runner::x11;
+
 int main(int argc, char** argv) {
+  const std::unique_ptr<X11Connection> x11 = X11Connection::open();
+  if (!x11) {
+    return 1;
+  }
+  if (const auto running = findRunnerWindow(*x11)) {
+    postInstanceMessage(*x11, *running, kInstanceShow);
+    return 0;
+  }
+
   QGuiApplication app(argc, argv);
   QGuiApplication::setApplicationName(QStringLiteral("vellicor"));
   QGuiApplication::setApplicationDisplayName(QStringLiteral("Vellicor"));
@@ -12,7 +28,21 @@ int main(int argc, char** argv) {
   QGuiApplication::setQuitOnLastWindowClosed(false);
   QStringList arguments = QGuiApplication::arguments();
   arguments.removeFirst();
-  if (!vellicor::startApplication(arguments)) {
+
+  PopupWindow window(*x11);
+  const InstanceMessageFilter instanceMessages(
+      static_cast<std::uint32_t>(window.nativeWindow()),
+      static_cast<std::uint32_t>(x11->atom(kInstanceMessageType)),
+      [&window](long command) { window.handleInstanceCommand(command); });
+  vellicor::RunnerHost host(&window);
+  QObject::connect(&window, &PopupWindow::showRequested, &host,
+                   &vellicor::RunnerHost::showRequested);
+  QObject::connect(&window, &PopupWindow::destroyRequested, &app, [&window] {
+    window.destroy();
+    QCoreApplication::exit(0);
+  });
+
+  if (!vellicor::startApplication(arguments, &host)) {
     return 1;
   }
   return QGuiApplication::exec();

@@ -7,7 +7,8 @@
 
 namespace vellicor {
 
-bool startApplication(const QStringList& arguments) {
+bool startApplication(const QStringList& arguments, RunnerHost* host) {
+  Q_UNUSED(host);  // the views take the window once they exist
   using logging::Logger;
   logging::setRootLevel(logging::rootLevelForArguments(arguments));
   Logger& log = Logger::named(QStringLiteral("Init"));

@@ -17,8 +17,8 @@ TEST(RunnerStart, PrintsInitLinesAndKeepsRunning) {
     out += process.readAllStandardOutput();
   }
   const QString text = QString::fromUtf8(out);
-  static const QRegularExpression line(
-      QStringLiteral(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}(\d{3})?    \[INFO\] \[Init\] Starting )"));
+  static const QRegularExpression line(QStringLiteral(
+      R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}(\d{3})?    \[INFO\] \[Init\] Starting )"));
   EXPECT_TRUE(line.match(text).hasMatch()) << text.toStdString();
   EXPECT_TRUE(text.contains("[Init] Arguments: [-v]")) << text.toStdString();
   EXPECT_FALSE(process.waitForFinished(500)) << "the application must keep running";

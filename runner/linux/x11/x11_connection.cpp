@@ -1,0 +1,92 @@
+#include "x11/x11_connection.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace vellicor::runner::x11 {
+
+namespace {
+
+int ignoreProtocolError(Display*, XErrorEvent*) {
+  return 0;
+}
+
+// Frees memory that Xlib handed out.
+struct XFreeDeleter {
+  void operator()(void* data) const {
+    if (data != nullptr) {
+      XFree(data);
+    }
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<X11Connection> X11Connection::open(const char* name) {
+  Display* display = XOpenDisplay(name);
+  if (display == nullptr) {
+    return nullptr;
+  }
+  XSetErrorHandler(ignoreProtocolError);
+  return std::unique_ptr<X11Connection>(new X11Connection(display));
+}
+
+X11Connection::~X11Connection() {
+  XCloseDisplay(display_);
+}
+
+Window X11Connection::root() const {
+  return DefaultRootWindow(display_);
+}
+
+Atom X11Connection::atom(const char* name) const {
+  return XInternAtom(display_, name, False);
+}
+
+std::optional<std::vector<unsigned long>> X11Connection::property32(Window window, Atom property,
+                                                                    Atom type) const {
+  Atom actualType = None;
+  int actualFormat = 0;
+  unsigned long count = 0;
+  unsigned long remaining = 0;
+  unsigned char* raw = nullptr;
+  const int status = XGetWindowProperty(display_, window, property, 0, 1024, False, type,
+                                        &actualType, &actualFormat, &count, &remaining, &raw);
+  std::unique_ptr<unsigned char, XFreeDeleter> data(raw);
+  if (status != Success || actualType == None || actualFormat != 32 ||
+      (type != AnyPropertyType && actualType != type)) {
+    return std::nullopt;
+  }
+  // Xlib hands format-32 data out as an array of long.
+  const auto* values = reinterpret_cast<const unsigned long*>(data.get());
+  return std::vector<unsigned long>(values, values + count);
+}
+
+std::optional<unsigned long> X11Connection::property32First(Window window, Atom property,
+                                                            Atom type) const {
+  auto values = property32(window, property, type);
+  if (!values || values->empty()) {
+    return std::nullopt;
+  }
+  return values->front();
+}
+
+std::optional<std::pair<std::string, std::string>> X11Connection::windowClass(Window window) const {
+  XClassHint hint{nullptr, nullptr};
+  if (XGetClassHint(display_, window, &hint) == 0) {
+    return std::nullopt;
+  }
+  std::unique_ptr<char, XFreeDeleter> name(hint.res_name);
+  std::unique_ptr<char, XFreeDeleter> cls(hint.res_class);
+  return std::make_pair(std::string(name ? name.get() : ""), std::string(cls ? cls.get() : ""));
+}
+
+void X11Connection::sync() const {
+  XSync(display_, False);
+}
+
+void X11Connection::flush() const {
+  XFlush(display_);
+}
+
+}  // namespace vellicor::runner::x11
