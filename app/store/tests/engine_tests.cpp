@@ -24,6 +24,17 @@ TEST_F(StoreTest, MainThreadGivesNoWarning) {
   EXPECT_FALSE(log_.contains(kWarning));
 }
 
+TEST_F(StoreTest, ASecondEngineCannotOpenABoxThatIsOpen) {
+  auto box = open("shared");
+  StorageEngine second(fs_);
+  second.initEngine(dir_);
+  EXPECT_THROW(second.openBox("shared"), BoxLockedError);
+  EXPECT_TRUE(exists("shared.lock"));
+  box->put(1, "still mine");  // the holder keeps its lock and its box
+  box->close();
+  EXPECT_EQ(second.openBox("shared")->get(1), Value("still mine"));
+}
+
 #ifndef _WIN32
 void runNamed(const char* name, const std::function<void()>& f) {
   std::thread t([&] {

@@ -13,6 +13,13 @@ using test::FaultyFileSystem;
 using test::StoreTest;
 using Op = FaultyFileSystem::Op;
 
+// "v<i>" (built by appending: GCC 12 at -O3 warns falsely on "v" + std::to_string(i)).
+std::string tagged(int i) {
+  std::string s = "v";
+  s += std::to_string(i);
+  return s;
+}
+
 class FailureTest : public StoreTest {
  protected:
   std::map<int64_t, std::string> contents(Box& box) {
@@ -85,7 +92,7 @@ TEST_F(FailureTest, FailAtEveryCallOfAWorkload) {
       if (box) {
         for (int i = 0; i < 70; ++i) {
           const int64_t key = i % 5;
-          const std::string value = "v" + std::to_string(i);
+          const std::string value = tagged(i);
           attempt([&] { box->put(key, value); }, [&] { model[key] = value; });
           if (i % 9 == 8)
             attempt([&] { box->deleteAll({key}); }, [&] { model.erase(key); });
@@ -112,7 +119,7 @@ TEST_F(FailureTest, FailedCompactionLeavesTheBoxAndCanRunAgain) {
     std::filesystem::remove_all(dir_);
     auto box = open();
     for (int i = 0; i < 10; ++i)
-      box->put(i % 3, "v" + std::to_string(i));
+      box->put(i % 3, tagged(i));
     const auto before = readFile("box.quillet");
     fs_->failAt(op, 1);
     EXPECT_THROW(box->compact(), FileSystemError);
@@ -133,7 +140,7 @@ TEST_F(FailureTest, FailedCompactionLeavesTheBoxAndCanRunAgain) {
 TEST_F(FailureTest, AutomaticCompactionErrorIsLoggedAndTheWriteStands) {
   auto box = open();
   for (int i = 0; i < 61; ++i)
-    box->put(1, "v" + std::to_string(i));  // 60 dead
+    box->put(1, tagged(i));  // 60 dead
   ASSERT_EQ(box->deletedEntries(), 60u);
   fs_->failAt(Op::rename, 1);
   EXPECT_NO_THROW(box->put(1, "last"));  // 61 dead: compaction runs and fails
