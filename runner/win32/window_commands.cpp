@@ -1,0 +1,101 @@
+#include "window_commands.h"
+
+#include <dwmapi.h>
+
+namespace vellicor::win32 {
+
+namespace {
+
+// Missing from the mingw-w64 headers.
+constexpr DWORD kDwmBorderColorAttribute = 34;
+
+}  // namespace
+
+std::optional<RECT> windowRect(HWND window) {
+  RECT rect{};
+  if (window == nullptr || !GetWindowRect(window, &rect)) {
+    return std::nullopt;
+  }
+  return rect;
+}
+
+std::optional<RECT> extendedFrameBounds(HWND window) {
+  RECT rect{};
+  if (window == nullptr ||
+      FAILED(DwmGetWindowAttribute(window, DWMWA_EXTENDED_FRAME_BOUNDS, &rect, sizeof(rect)))) {
+    return std::nullopt;
+  }
+  return rect;
+}
+
+RECT primaryWorkArea() {
+  RECT work{};
+  if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0)) {
+    work = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  }
+  return work;
+}
+
+bool moveWindowActivating(HWND window, int x, int y) {
+  if (window == nullptr) {
+    return false;
+  }
+  SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  return true;
+}
+
+bool moveWindowNoActivate(HWND window, int x, int y) {
+  if (window == nullptr) {
+    return false;
+  }
+  SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  return true;
+}
+
+bool showActivate(HWND window) {
+  if (window == nullptr) {
+    return false;
+  }
+  AllowSetForegroundWindow(GetCurrentProcessId());
+  ShowWindow(window, SW_SHOW);
+  HWND foreground = GetForegroundWindow();
+  if (foreground != window) {
+    const DWORD foregroundThread =
+        foreground != nullptr ? GetWindowThreadProcessId(foreground, nullptr) : 0;
+    const DWORD ownThread = GetCurrentThreadId();
+    const bool attached = foregroundThread != 0 && foregroundThread != ownThread &&
+                          AttachThreadInput(foregroundThread, ownThread, TRUE);
+    SetForegroundWindow(window);
+    SetActiveWindow(window);
+    SetFocus(window);
+    BringWindowToTop(window);
+    if (attached) {
+      AttachThreadInput(foregroundThread, ownThread, FALSE);
+    }
+  }
+  return true;
+}
+
+bool setFrameChanged(HWND window) {
+  if (window == nullptr) {
+    return false;
+  }
+  SetWindowPos(window, nullptr, 0, 0, 0, 0,
+               SWP_FRAMECHANGED | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE);
+  return true;
+}
+
+bool setBorderColor(HWND window, std::uint32_t color) {
+  const DWORD value = color;
+  return window != nullptr &&
+         SUCCEEDED(DwmSetWindowAttribute(window, kDwmBorderColorAttribute, &value, sizeof(value)));
+}
+
+bool isHighContrast() {
+  HIGHCONTRASTW contrast{};
+  contrast.cbSize = sizeof(contrast);
+  return SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof(contrast), &contrast, 0) &&
+         (contrast.dwFlags & HCF_HIGHCONTRASTON) != 0;
+}
+
+}  // namespace vellicor::win32
