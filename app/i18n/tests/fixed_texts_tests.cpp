@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace vellicor::i18n {
 namespace {
 
@@ -12,21 +14,18 @@ using L = AppLocale;
 class FixedTextsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    registry_ = new TranslationRegistry();
+    registry_ = std::make_unique<TranslationRegistry>();
     installPluralRules(*registry_);
     registry_->loadAllLanguages();
   }
-  static void TearDownTestSuite() {
-    delete registry_;
-    registry_ = nullptr;
-  }
+  static void TearDownTestSuite() { registry_.reset(); }
   static const Translations& table(AppLocale locale) {
     return *registry_->loadedTranslations(locale);
   }
-  static TranslationRegistry* registry_;
+  static std::unique_ptr<TranslationRegistry> registry_;
 };
 
-TranslationRegistry* FixedTextsTest::registry_ = nullptr;
+std::unique_ptr<TranslationRegistry> FixedTextsTest::registry_;
 
 std::string tagOf(AppLocale locale) {
   return languageTag(locale).toStdString();
