@@ -1,11 +1,11 @@
 // GoogleTest entry for the runner's desktop tests: they need the toolkit's application object
-// on the X11 platform.
-#include <QGuiApplication>
+// on the X11 platform (widgets for the paste target).
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
-  QGuiApplication app(argc, argv);
+  QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

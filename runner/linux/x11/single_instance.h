@@ -8,7 +8,7 @@ namespace vellicor::runner::x11 {
 
 // WM_CLASS class of the runner's pop-up window: "VELLICOR-" and the runner's fixed GUID. A
 // second start finds the first instance by it, so it never changes.
-inline constexpr const char kRunnerWindowClass[] = "VELLICOR-6B1F3C2A-94D7-4E5B-A0C8-3F27D91E5B64";
+inline constexpr const char kRunnerWindowClass[] = "VELLICOR-5B3E9C1A-7D24-4F6B-A8E0-2C91D4F7B356";
 // WM_CLASS instance part of the same window.
 inline constexpr const char kRunnerWindowInstance[] = "vellicor";
 

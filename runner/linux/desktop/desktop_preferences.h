@@ -1,0 +1,17 @@
+#pragma once
+
+#include <optional>
+
+namespace vellicor::runner::desktop {
+
+// The desktop's colour-scheme preference from the settings portal
+// (org.freedesktop.portal.Settings, "org.freedesktop.appearance" "color-scheme" on the session
+// bus): true for "prefer dark" (1), false for "no preference" (0) and "prefer light" (2); none
+// when no portal answers within a second or the value has another form.
+std::optional<bool> portalPrefersDark();
+
+// A notification service (org.freedesktop.Notifications) has an owner on the session bus or
+// can be started by it. False without a session bus.
+bool notificationServiceAvailable();
+
+}  // namespace vellicor::runner::desktop

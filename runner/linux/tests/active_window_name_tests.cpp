@@ -1,0 +1,107 @@
+#include "tests/desktop_test_support.h"
+#include "x11/active_window_name.h"
+#include "x11/x11_connection.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace vellicor::runner::x11 {
+namespace {
+
+using testing::runProgram;
+using testing::waitUntil;
+
+class ActiveWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    x11_ = X11Connection::open();
+    ASSERT_NE(x11_, nullptr);
+    ASSERT_TRUE(entries_.isValid());
+  }
+
+  unsigned long activeWindow() const {
+    return x11_->property32First(x11_->root(), x11_->atom("_NET_ACTIVE_WINDOW"), XA_WINDOW)
+        .value_or(0);
+  }
+  // Activates through the window manager, as a user would.
+  bool activate(unsigned long window) const {
+    runProgram(QStringLiteral("xdotool"),
+               {QStringLiteral("windowactivate"), QString::number(window)});
+    return waitUntil([&] { return activeWindow() == window; });
+  }
+  ActiveWindowName lookup() const {
+    return ActiveWindowName(*x11_, {std::filesystem::path(entries_.path().toStdString())}, "");
+  }
+
+  std::unique_ptr<X11Connection> x11_;
+  QTemporaryDir entries_;
+};
+
+TEST_F(ActiveWindow, NoActiveWindowGivesTheEmptyText) {
+  // The root of a fresh desktop names no active window, or window 0 after one went away.
+  if (activeWindow() != 0) {
+    XDeleteProperty(x11_->display(), x11_->root(), x11_->atom("_NET_ACTIVE_WINDOW"));
+    x11_->sync();
+  }
+  EXPECT_EQ(lookup().frontAppName(), "");
+  const unsigned long none = 0;
+  XChangeProperty(x11_->display(), x11_->root(), x11_->atom("_NET_ACTIVE_WINDOW"), XA_WINDOW, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(&none), 1);
+  x11_->sync();
+  EXPECT_EQ(lookup().frontAppName(), "");
+}
+
+TEST_F(ActiveWindow, WindowWithPidIsNamedByItsExecutableOrItsDesktopEntry) {
+  QWindow window;
+  window.resize(200, 100);
+  window.show();
+  ASSERT_TRUE(waitUntil([&] { return window.isExposed(); }));
+  ASSERT_TRUE(activate(window.winId()));
+  const std::string executable = QCoreApplication::applicationFilePath().toStdString();
+  const std::string fileName = std::filesystem::path(executable).filename().string();
+  EXPECT_EQ(lookup().frontAppName(), fileName);
+
+  QFile entry(QDir(entries_.path()).filePath(QStringLiteral("probe.desktop")));
+  ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+  entry.write(
+      ("[Desktop Entry]\nType=Application\nName=Runner Probe\nExec=\"" + executable + "\" --flag\n")
+          .c_str());
+  entry.close();
+  EXPECT_EQ(lookup().frontAppName(), "Runner Probe");
+}
+
+TEST_F(ActiveWindow, WindowWithoutPidIsNamedByItsClass) {
+  Display* display = x11_->display();
+  const Window window = XCreateSimpleWindow(display, x11_->root(), 50, 50, 200, 100, 0, 0, 0);
+  std::string instance = "probe";
+  std::string cls = "ProbeClass";
+  XClassHint hint{instance.data(), cls.data()};
+  XSetClassHint(display, window, &hint);
+  XMapWindow(display, window);
+  x11_->sync();
+  EXPECT_FALSE(x11_->property32First(window, x11_->atom("_NET_WM_PID"), XA_CARDINAL));
+  EXPECT_TRUE(activate(window));
+  EXPECT_EQ(lookup().frontAppName(), "ProbeClass");
+  XDestroyWindow(display, window);
+  x11_->sync();
+}
+
+TEST(ProcessExecutable, ReadsProcAndRejectsPidZero) {
+  const auto self = ActiveWindowName::processExecutable(QCoreApplication::applicationPid());
+  ASSERT_TRUE(self);
+  EXPECT_EQ(self->string(), QCoreApplication::applicationFilePath().toStdString());
+  EXPECT_FALSE(ActiveWindowName::processExecutable(0));
+  EXPECT_FALSE(ActiveWindowName::processExecutable(0x7ffffffe));
+}
+
+}  // namespace
+}  // namespace vellicor::runner::x11
