@@ -1,7 +1,9 @@
 // The Win32 lookups behind the foreground application's name, against helper processes with
 // and without a version resource.
 #include "app_name_lookups.h"
+#include "runner/common/front_app_name.h"
 #include "tests/child_process.h"
+#include "wide_text.h"
 
 #include <gtest/gtest.h>
 
@@ -21,11 +23,9 @@ std::wstring helperPath(const wchar_t* name) {
 }
 
 TEST(AppNameLookupsTest, ProcessImagePathAndFileNameOfThisProcess) {
-  const std::wstring path = processImagePath(GetCurrentProcessId());
-  EXPECT_EQ(fileNamePart(path), L"runner_win32_services_tests.exe");
+  const std::u16string path = toU16(processImagePath(GetCurrentProcessId()));
+  EXPECT_EQ(runner::fileNamePart(path), u"runner_win32_services_tests.exe");
   EXPECT_EQ(processImagePath(0), L"");
-  EXPECT_EQ(fileNamePart(L"C:\\a\\b.exe"), L"b.exe");
-  EXPECT_EQ(fileNamePart(L"b.exe"), L"b.exe");
 }
 
 TEST(AppNameLookupsTest, FileDescriptionUsesTheFirstTranslation) {
@@ -42,8 +42,8 @@ TEST(AppNameLookupsTest, WindowsOfAnotherProcessNameTheirProcess) {
   HWND window = waitForWindowTitled(L"lookup-window");
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(windowProcessId(window), child.processId());
-  EXPECT_EQ(fileNamePart(processImagePath(windowProcessId(window))),
-            L"runner_win32_versioned_helper.exe");
+  EXPECT_EQ(runner::fileNamePart(toU16(processImagePath(windowProcessId(window)))),
+            u"runner_win32_versioned_helper.exe");
   EXPECT_EQ(windowTitle(window), L"lookup-window");
 
   ASSERT_TRUE(test_support::pumpMessagesUntil(
@@ -70,17 +70,6 @@ TEST(AppNameLookupsTest, TitleIsCutToTheBuffer) {
   DestroyWindow(window);
 }
 
-TEST(AppNameLookupsTest, OwnerFallsBackToTheRootOwner) {
-  HWND owner = CreateWindowExW(0, L"STATIC", L"owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                               nullptr, nullptr);
-  HWND owned = CreateWindowExW(0, L"STATIC", L"owned", WS_POPUP, 0, 0, 10, 10, owner, nullptr,
-                               nullptr, nullptr);
-  EXPECT_EQ(windowOwner(owned), owner);
-  EXPECT_EQ(windowOwner(owner), owner);  // GA_ROOTOWNER of an unowned window is itself
-  DestroyWindow(owned);
-  DestroyWindow(owner);
-}
-
 // Wine lacks these: the executable still loads (the function is looked up at run time) and the
 // lookups answer none, so the name chain goes on to the next source.
 TEST(AppNameLookupsTest, ShellSourcesMissingUnderWineAnswerNone) {
@@ -94,7 +83,7 @@ TEST(AppNameLookupsTest, ShellSourcesMissingUnderWineAnswerNone) {
   }
   EXPECT_EQ(processAppUserModelId(0), std::nullopt);
   EXPECT_EQ(windowStringProperty(window, kAppUserModelIdKey), std::nullopt);
-  EXPECT_EQ(appsFolderDisplayName(L""), std::nullopt);
+  EXPECT_EQ(shellDisplayName(L""), std::nullopt);
   EXPECT_EQ(loadIndirectString(L""), std::nullopt);
   EXPECT_EQ(loadIndirectString(L"plain text"), L"plain text");
   DestroyWindow(window);

@@ -20,35 +20,28 @@ void moveCursorTo(int x, int y) {
   SendInput(1, &input, sizeof(input));
 }
 
-TEST(KeyInputTest, ExtendedKeysAreTheWindowsKeysRightControlAndRightAlt) {
-  for (int key : {VK_LWIN, VK_RWIN, VK_RCONTROL, VK_RMENU}) {
-    EXPECT_TRUE(isExtendedKey(static_cast<WORD>(key))) << key;
-  }
-  for (int key : {VK_CONTROL, VK_LCONTROL, VK_LMENU, VK_LSHIFT, VK_RSHIFT, int{'V'}}) {
-    EXPECT_FALSE(isExtendedKey(static_cast<WORD>(key))) << key;
-  }
-}
-
-TEST(KeyInputTest, ControlVStrokesPasteIntoTheFocusedEdit) {
+TEST(KeyInputTest, ControlVInputsPasteIntoTheFocusedEdit) {
   test_support::EditWindow target;
   ASSERT_TRUE(target.focus());
   ASSERT_TRUE(test_support::putClipboardUnicode(L"pasted text"));
-  const std::vector<KeyStroke> strokes{
-      {VK_CONTROL, false}, {'V', false}, {'V', true}, {VK_CONTROL, true}};
-  ASSERT_TRUE(sendKeyStrokes(strokes));
+  const std::vector<runner::KeyInput> inputs{{VK_CONTROL, false, false},
+                                             {'V', false, false},
+                                             {'V', true, false},
+                                             {VK_CONTROL, true, false}};
+  ASSERT_EQ(sendKeyInputs(inputs), 4u);
   EXPECT_TRUE(
       test_support::pumpMessagesUntil([&] { return target.text() == L"pasted text"; }, 3000))
       << "edit holds: " << std::string(target.text().begin(), target.text().end());
   EXPECT_FALSE(isKeyHeld(VK_CONTROL));
 }
 
-TEST(KeyInputTest, HeldStateFollowsSentStrokes) {
+TEST(KeyInputTest, HeldStateFollowsSentInputs) {
   test_support::EditWindow target;
   ASSERT_TRUE(target.focus());
-  ASSERT_TRUE(sendKeyStrokes(std::vector<KeyStroke>{{VK_LSHIFT, false}}));
+  ASSERT_EQ(sendKeyInputs(std::vector<runner::KeyInput>{{VK_LSHIFT, false, false}}), 1u);
   test_support::pumpMessagesUntil([] { return isKeyHeld(VK_LSHIFT); }, 1000);
   EXPECT_TRUE(isKeyHeld(VK_LSHIFT));
-  ASSERT_TRUE(sendKeyStrokes(std::vector<KeyStroke>{{VK_LSHIFT, true}}));
+  ASSERT_EQ(sendKeyInputs(std::vector<runner::KeyInput>{{VK_LSHIFT, true, false}}), 1u);
   test_support::pumpMessagesUntil([] { return !isKeyHeld(VK_LSHIFT); }, 1000);
   EXPECT_FALSE(isKeyHeld(VK_LSHIFT));
 }

@@ -52,9 +52,6 @@ TEST_F(WindowCommandsTest, ShowActivateShowsAndBringsToTheForeground) {
 }
 
 TEST_F(WindowCommandsTest, SystemQueriesAnswerWithoutFailing) {
-  const RECT work = primaryWorkArea();
-  EXPECT_GT(work.right - work.left, 0);
-  EXPECT_GT(work.bottom - work.top, 0);
   EXPECT_FALSE(isHighContrast());
   // Wine answers E_NOTIMPL for the extended frame bounds; Windows gives a rectangle.
   if (std::optional<RECT> frame = extendedFrameBounds(window_)) {

@@ -26,6 +26,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
                     instance, nullptr);
   }
   LocalFree(argv);
+  SetForegroundWindow(window);
   SetTimer(window, 1, 60000, [](HWND w, UINT, UINT_PTR, DWORD) { DestroyWindow(w); });
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
