@@ -1,0 +1,96 @@
+#include "core/clipboard/clipboard_state_notifier.h"
+#include "core/history/future_utils.h"
+
+#include <algorithm>
+
+namespace vellicor::clipboard {
+
+using history::AddEntryAction;
+using records::ClipboardEntryType;
+using records::ClipboardState;
+
+namespace {
+
+// The first kMaxEntryTextLength code units, one fewer when the cut would split a surrogate
+// pair.
+QString capText(const QString& text) {
+  qsizetype length = records::kMaxEntryTextLength;
+  if (text.at(length - 1).isHighSurrogate() && text.at(length).isLowSurrogate()) {
+    --length;
+  }
+  return text.left(length);
+}
+
+}  // namespace
+
+QFuture<std::optional<std::int64_t>> addToHistory(CaptureServices& services,
+                                                  const ClipboardState& state,
+                                                  const std::optional<QString>& appName,
+                                                  std::weak_ptr<void> alive) {
+  using Result = std::optional<std::int64_t>;
+  if (state.isClipboardEmpty()) {
+    return history::readyFuture<Result>(std::nullopt);
+  }
+  const CaptureSettings settings = services.settings();
+  const QString imagesDir = services.persistence.imagesDir();
+  const bool hasImage = state.image && !state.image->isEmpty();
+  if ((settings.ignoreImages && hasImage) || (settings.ignoreFiles && !state.files.isEmpty())) {
+    return history::readyFuture<Result>(std::nullopt);
+  }
+
+  AddEntryAction action;
+  try {
+    action.id = services.persistence.nextEntryId();
+  } catch (...) {
+    return history::failedFuture<Result>(std::current_exception());
+  }
+  const QDateTime now = services.now();
+  action.timestamp = now.toUTC();
+  action.hash = state.contentHash();
+  action.text = state.text;
+  action.html = settings.preserveFormatting ? state.html : std::nullopt;
+  if (action.text && action.text->size() > records::kMaxEntryTextLength) {
+    action.text = capText(*action.text);
+    action.html.reset();
+  }
+  action.maxEntries = std::clamp(settings.historyDepth, kMinHistoryDepth, kMaxHistoryDepth);
+  if (settings.showNotifications) {
+    action.notify = services.newEntryNotifier();
+  }
+  if (hasImage) {
+    history::ImageStore* images = &services.images;
+    action.saveImage = [images, state, imagesDir, now] {
+      return images->saveClipboardImage(state, imagesDir, now);
+    };
+  }
+  action.files = state.files;
+  action.contentType = !state.files.isEmpty() ? ClipboardEntryType::files
+                       : hasImage             ? ClipboardEntryType::image
+                                              : ClipboardEntryType::text;
+  action.appName = appName.value_or(QString());
+
+  const std::int64_t id = action.id;
+  QFuture<history::HistoryList> added = services.history.dispatch(std::move(action));
+  if (added.isFinished()) {
+    try {
+      history::takeResult(added);
+      return history::readyFuture<Result>(id);
+    } catch (...) {
+      return history::failedFuture<Result>(std::current_exception());
+    }
+  }
+  auto promise = std::make_shared<QPromise<Result>>();
+  promise->start();
+  history::whenFinished(added, std::move(alive), [promise, id](QFuture<history::HistoryList> f) {
+    try {
+      history::takeResult(f);
+      promise->addResult(id);
+    } catch (...) {
+      promise->setException(std::current_exception());
+    }
+    promise->finish();
+  });
+  return promise->future();
+}
+
+}  // namespace vellicor::clipboard

@@ -1,0 +1,154 @@
+#include "core/clipboard/clipboard_state_notifier.h"
+
+#include "core/clipboard/read_clipboard.h"
+#include "core/history/future_utils.h"
+#include "core/logging/logger.h"
+#include "core/startup/delay.h"
+
+#include <array>
+
+namespace vellicor::clipboard {
+
+using records::ClipboardState;
+
+namespace {
+
+constexpr std::array<int, 3> kRetryWaitsMs = {100, 200, 400};
+
+}  // namespace
+
+// One ReadClipboardAction in flight: read (with retries), compare, name the source, add.
+class ClipboardStateNotifier::Run : public std::enable_shared_from_this<Run> {
+ public:
+  Run(ClipboardStateNotifier& owner, ClipboardState current, ReadClipboardAction action)
+      : owner_(owner), current_(std::move(current)), action_(std::move(action)) {
+    promise_.start();
+  }
+
+  QFuture<ClipboardState> start() {
+    read(0);
+    return promise_.future();
+  }
+
+ private:
+  void read(std::size_t retries) {
+    std::optional<ClipboardState> snapshot = readClipboard(owner_.services_.clipboard);
+    if (snapshot || retries >= kRetryWaitsMs.size()) {
+      afterRead(snapshot.value_or(ClipboardState{}));
+      return;
+    }
+    auto self = shared_from_this();
+    history::whenFinished(owner_.services_.delay(kRetryWaitsMs[retries]), owner_.lifetime_.token(),
+                          [self, retries](QFuture<void>) { self->read(retries + 1); });
+  }
+
+  void afterRead(ClipboardState snapshot) {
+    if (!action_.force && isUnchanged(snapshot, current_)) {
+      finish(current_);
+      return;
+    }
+    logging::Logger::named(QStringLiteral("ClipboardInfo"))
+        .info(QStringLiteral("Clipboard state: ") + snapshot.toString());
+    if (snapshot.isClipboardEmpty()) {
+      finish(snapshot);
+      return;
+    }
+    snapshot_ = std::move(snapshot);
+    if (action_.appName) {
+      add(action_.appName);
+      return;
+    }
+    auto self = shared_from_this();
+    history::whenFinished(owner_.services_.runner.getFrontAppName(), owner_.lifetime_.token(),
+                          [self](QFuture<QString> name) {
+                            std::optional<QString> appName;
+                            try {
+                              appName = history::takeResult(name);
+                            } catch (...) {
+                              appName.reset();  // a failed or refused call: unknown source
+                            }
+                            self->add(appName);
+                          });
+  }
+
+  void add(const std::optional<QString>& appName) {
+    if (!owner_.services_.isMounted()) {
+      finish(snapshot_);
+      return;
+    }
+    auto self = shared_from_this();
+    QFuture<std::optional<std::int64_t>> added =
+        addToHistory(owner_.services_, snapshot_, appName, owner_.lifetime_.token());
+    history::whenFinished(
+        added, owner_.lifetime_.token(), [self](QFuture<std::optional<std::int64_t>> done) {
+          try {
+            const std::optional<std::int64_t> id = history::takeResult(done);
+            self->finish(id ? self->snapshot_.copyWith({.historyId = *id}) : self->snapshot_);
+          } catch (...) {
+            self->promise_.setException(std::current_exception());
+            self->promise_.finish();
+          }
+        });
+  }
+
+  // Ends the action at once, failing it (the notifier is going away).
+  void abandon() {
+    if (!promise_.future().isFinished()) {
+      promise_.setException(std::make_exception_ptr(std::runtime_error("capture stopped")));
+      promise_.finish();
+    }
+  }
+
+  void finish(const ClipboardState& result) {
+    if (promise_.future().isFinished()) {
+      return;
+    }
+    promise_.addResult(result);
+    promise_.finish();
+  }
+
+  ClipboardStateNotifier& owner_;
+  ClipboardState current_;
+  ReadClipboardAction action_;
+  ClipboardState snapshot_;
+  QPromise<ClipboardState> promise_;
+};
+
+ClipboardStateNotifier::ClipboardStateNotifier(CaptureServices services)
+    : ReducingNotifier(ClipboardState{},
+                       [this](const ClipboardState& current, const ReadClipboardAction& action) {
+                         return handleClipboardChange(current, action);
+                       }),
+      services_(std::move(services)) {
+  if (!services_.delay) {
+    services_.delay = startup::delayMilliseconds;
+  }
+  initialRead_ = dispatch(ReadClipboardAction{});
+}
+
+ClipboardStateNotifier::~ClipboardStateNotifier() {
+  services_.clipboard.setChangeListener({});
+}
+
+void ClipboardStateNotifier::startWatching() {
+  services_.clipboard.setChangeListener([this] { onClipboardChanged(); });
+}
+
+QFuture<ClipboardState> ClipboardStateNotifier::onClipboardChanged() {
+  return dispatch(ReadClipboardAction{});
+}
+
+bool ClipboardStateNotifier::isUnchanged(const ClipboardState& next,
+                                         const ClipboardState& current) {
+  return next.text == current.text && next.html == current.html && next.image == current.image &&
+         next.files == current.files;
+}
+
+QFuture<ClipboardState> ClipboardStateNotifier::handleClipboardChange(
+    const ClipboardState& current, const ReadClipboardAction& action) {
+  auto run = std::make_shared<Run>(*this, current, action);
+  running_ = run;
+  return run->start();
+}
+
+}  // namespace vellicor::clipboard

@@ -1,0 +1,376 @@
+#include "core/clipboard/clipboard_state_notifier.h"
+#include "core/clipboard/testing/fake_clipboard.h"
+#include "core/clipboard/testing/fake_timer.h"
+#include "core/history/future_utils.h"
+#include "core/history/testing/fake_history_persistence.h"
+#include "core/logging/logger.h"
+#include "core/runner_api/fake_runner_api.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+#include <xxhash.h>
+
+#include <chrono>
+#include <thread>
+
+namespace vellicor::clipboard {
+namespace {
+
+using records::ClipboardEntry;
+using records::ClipboardImageFormat;
+using records::ClipboardState;
+
+QCoreApplication& app() {
+  static int argc = 1;
+  static char name[] = "clipboard_tests";
+  static char* argv[] = {name, nullptr};
+  static QCoreApplication instance(argc, argv);
+  return instance;
+}
+
+std::int64_t xxh3(const QByteArray& b) {
+  return static_cast<std::int64_t>(XXH3_64bits(b.constData(), b.size()));
+}
+
+struct CaptureTest : ::testing::Test {
+  CaptureTest() { app(); }
+
+  FakeClipboard clipboard;
+  FakeTimer timer;
+  history::FakeHistoryPersistence persistence;
+  history::HistoryNotifier history{
+      persistence, {}, {[](const QString&) { return false; }, [](const QString&) {}}};
+  history::ImageStore images;
+  runner_api::FakeRunnerApi runner;
+  CaptureSettings settings;
+  bool mounted = true;
+  QList<ClipboardEntry> notified;
+  QStringList log;
+  logging::ScopedRecordListener listen{[this](const logging::LogRecord& r) {
+    log.append(logging::levelName(r.level) + " " + r.message);
+  }};
+  std::unique_ptr<ClipboardStateNotifier> capture;
+
+  void start() {
+    capture = std::make_unique<ClipboardStateNotifier>(CaptureServices{
+        clipboard, history, persistence, images, runner, [this] { return settings; },
+        [this] { return mounted; },
+        [this] {
+          return history::NotifyNewEntry([this](const ClipboardEntry& e) { notified.append(e); });
+        },
+        [this](int ms) { return timer.delay(ms); },
+        [] { return QDateTime(QDate(2026, 12, 1), QTime(10, 0), Qt::LocalTime); }});
+    settle(capture->initialRead());
+    capture->startWatching();
+  }
+
+  template <typename T>
+  void settle(const QFuture<T>& f) {
+    for (int i = 0; i < 1000 && !f.isFinished(); ++i) {
+      timer.advance(1000);
+      if (!f.isFinished()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        QCoreApplication::processEvents();
+      }
+    }
+    QCoreApplication::processEvents();
+  }
+
+  // Puts text on the clipboard, lets capture handle the change and returns the new state.
+  ClipboardState copyText(const QString& text, const QString& html = {}) {
+    clipboard.setText(text, html);
+    return capture->value();
+  }
+
+  ClipboardState change(const ReadClipboardAction& action = {}) {
+    QFuture<ClipboardState> f = capture->dispatch(action);
+    settle(f);
+    return history::takeResult(f);
+  }
+
+  int logged(const QString& prefix) const {
+    int n = 0;
+    for (const QString& line : log) {
+      n += line.startsWith(prefix) ? 1 : 0;
+    }
+    return n;
+  }
+};
+
+TEST_F(CaptureTest, StartCapturesWhatIsOnTheClipboard) {
+  clipboard.setText("at start");
+  start();
+  ASSERT_EQ(history.value().size(), 1);
+  EXPECT_EQ(history.value()[0].text, "at start");
+  EXPECT_EQ(history.value()[0].appName, "Editor");
+  EXPECT_EQ(history.value()[0].timestamp,
+            QDateTime(QDate(2026, 12, 1), QTime(10, 0), Qt::LocalTime).toUTC());
+  EXPECT_EQ(capture->value().historyId, history.value()[0].id);
+  EXPECT_EQ(logged("INFO Clipboard state: ClipboardState(text: at start, html: null"), 1);
+}
+
+TEST_F(CaptureTest, HtmlIsNotPartOfTheHashAndReCopiesMatch) {
+  start();
+  copyText("hello", "<b>hello</b>");
+  ASSERT_EQ(history.value().size(), 1);
+  const ClipboardEntry first = history.value()[0];
+  EXPECT_EQ(first.hash, xxh3("hello"));
+  EXPECT_EQ(first.html, "<b>hello</b>");
+
+  copyText("hello", "<b>hello</b>");  // the same again: unchanged, nothing happens
+  EXPECT_EQ(logged("INFO Clipboard state:"), 1);
+  EXPECT_EQ(history.value().size(), 1);
+  EXPECT_EQ(capture->value().historyId, first.id);
+
+  copyText("other");
+  copyText("hello");  // without HTML: a re-copy of the first entry
+  ASSERT_EQ(history.value().size(), 2);
+  EXPECT_EQ(history.value()[0].text, "hello");
+  EXPECT_NE(history.value()[0].id, first.id);
+  EXPECT_FALSE(history.value()[0].html);
+  EXPECT_EQ(capture->value().historyId, history.value()[0].id);
+}
+
+TEST_F(CaptureTest, ForcedReadRecordsUnchangedContentAgain) {
+  start();
+  copyText("same");
+  const std::int64_t id = *capture->value().historyId;
+  runner.frontAppName = "Runner app";
+  const ClipboardState s = change({.force = true, .appName = QString("Given app")});
+  ASSERT_TRUE(s.historyId);
+  EXPECT_GT(*s.historyId, id);
+  EXPECT_EQ(history.value().size(), 1);
+  EXPECT_EQ(history.value()[0].appName, "Editor");  // a re-copy keeps the source
+}
+
+TEST_F(CaptureTest, GivenAppNameSkipsTheRunnerAndFailureGivesEmptyName) {
+  start();
+  const int calls = runner.frontAppNameCalls;
+  clipboard.content = {};
+  clipboard.setText("a");
+  change({.force = true, .appName = QString("Given")});
+  EXPECT_EQ(history.value()[0].appName, "Editor");
+  clipboard.content = {};
+  runner.failFrontAppName = true;
+  copyText("b");
+  EXPECT_EQ(history.value()[0].text, "b");
+  EXPECT_EQ(history.value()[0].appName, "");
+  EXPECT_EQ(runner.frontAppNameCalls, calls + 2);  // "a" by the watcher, then "b"
+
+  clipboard.setChangeListener({});
+  clipboard.setText("c");
+  change({.appName = QString("Given")});
+  EXPECT_EQ(history.value()[0].appName, "Given");
+  EXPECT_EQ(runner.frontAppNameCalls, calls + 2);
+}
+
+TEST_F(CaptureTest, RetriesAfter100And200Then400Ms) {
+  start();
+  clipboard.setChangeListener({});
+  clipboard.setText("late");
+  clipboard.failReads = 2;
+  const long long t0 = timer.now();
+  QFuture<ClipboardState> f = capture->onClipboardChanged();
+  timer.advance(299);
+  EXPECT_FALSE(f.isFinished());
+  timer.advance(1);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(f.isFinished());
+  EXPECT_EQ(timer.now() - t0, 300);
+  EXPECT_EQ(history::takeResult(f).text, "late");
+  EXPECT_EQ(timer.requested(), (std::vector<int>{100, 200}));
+  EXPECT_EQ(logged("WARNING Failed to read clipboard: "), 2);
+}
+
+TEST_F(CaptureTest, FourFailedReadsGiveTheEmptySnapshot) {
+  start();
+  copyText("before");
+  ASSERT_EQ(history.value().size(), 1);
+  clipboard.setChangeListener({});
+  clipboard.failReads = 4;
+  const int reads = clipboard.readerCalls;
+  const ClipboardState s = change();
+  EXPECT_EQ(clipboard.readerCalls - reads, 4);
+  EXPECT_EQ(timer.requested(), (std::vector<int>{100, 200, 400}));
+  EXPECT_EQ(s, ClipboardState{});
+  EXPECT_EQ(capture->value(), ClipboardState{});
+  EXPECT_EQ(history.value().size(), 1);
+  // The same content afterwards is new again.
+  clipboard.failReads = 0;
+  EXPECT_TRUE(change().historyId);
+  EXPECT_EQ(history.value().size(), 1);  // a re-copy of "before"
+}
+
+TEST_F(CaptureTest, IgnoredContentBecomesTheStateWithoutAnEntry) {
+  settings.ignoreImages = true;
+  settings.ignoreFiles = true;
+  start();
+  FakeItem image;
+  image.images[ClipboardImageFormat::png] = QByteArray("\x89PNG");
+  image.plainText = true;
+  clipboard.set({{image}, "caption", {}});
+  EXPECT_EQ(capture->value().text, "caption");
+  EXPECT_FALSE(capture->value().historyId);
+  FakeItem file;
+  file.fileUri = "file:///tmp/x";
+  clipboard.set({{file}, {}, {}});
+  EXPECT_EQ(capture->value().files, QStringList{"/tmp/x"});
+  EXPECT_FALSE(capture->value().historyId);
+  EXPECT_TRUE(history.value().isEmpty());
+  EXPECT_EQ(persistence.lastId, 0);  // no id was taken
+}
+
+TEST_F(CaptureTest, TextCapKeepsSurrogatePairsWhole) {
+  settings.preserveFormatting = true;
+  start();
+  const qsizetype cap = records::kMaxEntryTextLength;
+  const QString exact(cap, 'a');
+  copyText(exact, "<p>x</p>");
+  EXPECT_EQ(history.value()[0].text->size(), cap);
+  EXPECT_EQ(history.value()[0].html, "<p>x</p>");
+  EXPECT_TRUE(history.value()[0].isTextCapped());
+
+  const QString longer = QString(cap, 'b') + "c";
+  copyText(longer, "<p>y</p>");
+  EXPECT_EQ(*history.value()[0].text, QString(cap, 'b'));
+  EXPECT_FALSE(history.value()[0].html);
+  EXPECT_EQ(history.value()[0].hash, xxh3(longer.toUtf8()));  // hash of the text as read
+
+  const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+  const QString split = QString(cap - 1, 'd') + emoji;  // the pair straddles the cap
+  copyText(split);
+  EXPECT_EQ(*history.value()[0].text, QString(cap - 1, 'd'));
+}
+
+TEST_F(CaptureTest, HtmlDroppedWithoutPreserveFormatting) {
+  settings.preserveFormatting = false;
+  start();
+  copyText("t", "<b>t</b>");
+  EXPECT_FALSE(history.value()[0].html);
+}
+
+TEST_F(CaptureTest, DepthIsClampedTo10Through10000) {
+  for (const auto& [depth, kept] : {std::pair{5, 10}, std::pair{20000, 10000}}) {
+    SCOPED_TRACE(depth);
+    history::HistoryList initial;
+    for (int i = 0; i < 10000; ++i) {
+      ClipboardEntry e;
+      e.id = 20000 - i;
+      e.text = QString::number(i);
+      e.hash = i + 1;
+      e.timestamp = QDateTime::currentDateTimeUtc();
+      initial.append(e);
+    }
+    history::HistoryNotifier big(persistence, initial,
+                                 {[](const QString&) { return false; }, [](const QString&) {}});
+    settings.historyDepth = depth;
+    persistence.lastId = 30000;
+    ClipboardState s;
+    s.text = "new";
+    CaptureServices services{clipboard, big,    persistence,
+                             images,    runner, [this] { return settings; }};
+    history::Lifetime context;
+    QFuture<std::optional<std::int64_t>> id =
+        addToHistory(services, s, std::nullopt, context.token());
+    settle(id);
+    EXPECT_EQ(history::takeResult(id), 30001);
+    EXPECT_EQ(big.value().size(), kept);
+  }
+}
+
+TEST_F(CaptureTest, NotificationsOnlyWhenEnabled) {
+  start();
+  copyText("quiet");
+  EXPECT_TRUE(notified.isEmpty());
+  settings.showNotifications = true;
+  copyText("loud");
+  copyText("quiet");  // a re-copy notifies too
+  ASSERT_EQ(notified.size(), 2);
+  EXPECT_EQ(notified[0].text, "loud");
+  EXPECT_EQ(notified[1].text, "quiet");
+}
+
+TEST_F(CaptureTest, UnmountedAppRecordsNothing) {
+  start();
+  mounted = false;
+  const ClipboardState s = copyText("late");
+  EXPECT_EQ(s.text, "late");
+  EXPECT_FALSE(s.historyId);
+  EXPECT_TRUE(history.value().isEmpty());
+}
+
+TEST_F(CaptureTest, HistoryFailureFailsTheActionAndKeepsTheState) {
+  start();
+  copyText("kept");
+  const ClipboardState before = capture->value();
+  persistence.failPersist = true;
+  clipboard.setChangeListener({});
+  clipboard.setText("lost");
+  QFuture<ClipboardState> f = capture->onClipboardChanged();
+  settle(f);
+  EXPECT_THROW(history::takeResult(f), std::runtime_error);
+  EXPECT_EQ(capture->value(), before);
+  persistence.failPersist = false;
+  EXPECT_EQ(change().text, "lost");  // the next change examines it again
+}
+
+TEST_F(CaptureTest, ChangesDuringARetryApplyInOrder) {
+  start();
+  clipboard.setChangeListener({});
+  clipboard.setText("first");
+  clipboard.failReads = 1;
+  QFuture<ClipboardState> a = capture->onClipboardChanged();
+  QFuture<ClipboardState> b = capture->onClipboardChanged();
+  EXPECT_FALSE(a.isFinished());
+  settle(b);
+  EXPECT_EQ(history::takeResult(a).text, "first");
+  EXPECT_EQ(history::takeResult(b).text, "first");  // unchanged by then
+  EXPECT_EQ(history.value().size(), 1);
+}
+
+TEST_F(CaptureTest, EmptyClipboardRecordsNothing) {
+  start();
+  copyText("x");
+  const ClipboardState s = copyText("");
+  EXPECT_EQ(s, ClipboardState{});
+  EXPECT_EQ(history.value().size(), 1);
+}
+
+TEST_F(CaptureTest, ImagesAreStoredAndHashedAsRead) {
+  QTemporaryDir tmp;
+  history::FakeHistoryPersistence disk(tmp.path());
+  history::HistoryNotifier h(disk, {});
+  ClipboardState s;
+  s.image = QByteArray("BM not decodable");
+  s.imageFormat = ClipboardImageFormat::bmp;
+  s.text = "also text";
+  CaptureServices services{clipboard, h, disk, images, runner, [this] { return settings; }};
+  services.now = [] { return QDateTime(QDate(2025, 3, 7), QTime(9, 5, 2), Qt::LocalTime); };
+  history::Lifetime context;
+  auto id = addToHistory(services, s, QString("Paint"), context.token());
+  settle(id);
+  ASSERT_TRUE(id.isFinished());
+  EXPECT_EQ(history::takeResult(id), 1);
+  ASSERT_EQ(h.value().size(), 1);
+  EXPECT_EQ(h.value()[0].imageFile, "Vellicor_2025-03-07_09.05.02.bmp");
+  EXPECT_EQ(h.value()[0].entryType(), records::ClipboardEntryType::image);
+  EXPECT_EQ(h.value()[0].hash, xxh3("BM not decodable"));
+  EXPECT_TRUE(QFile::exists(tmp.filePath("Vellicor_2025-03-07_09.05.02.bmp")));
+
+  ClipboardState empty;
+  empty.image = QByteArray();
+  empty.imageFormat = ClipboardImageFormat::png;
+  empty.text = "zero bytes";
+  id = addToHistory(services, empty, std::nullopt, context.token());
+  settle(id);
+  EXPECT_FALSE(h.value()[0].imageFile);
+  EXPECT_EQ(h.value()[0].entryType(), records::ClipboardEntryType::text);
+}
+
+}  // namespace
+}  // namespace vellicor::clipboard
