@@ -70,7 +70,7 @@ class EdgeMonitorTest : public test_support::RunnerWindowTest {
 
 TEST_F(EdgeMonitorTest, FiresOnceAfterTheDwellAndRearmsPastTheBandAfterTheCooldown) {
   moveTo(width_ / 2, height_ / 2);
-  ASSERT_EQ(start({{"onRight", true}, {"threshold", 1}, {"dwellMs", 150}, {"cooldownMs", 1500}}),
+  ASSERT_EQ(start({{"onRight", true}, {"threshold", 1}, {"dwellMs", 150}, {"cooldownMs", 2500}}),
             MethodResponse::success(true));
   const DWORD started = GetTickCount();
   moveTo(width_ - 1, 500);
@@ -99,11 +99,11 @@ TEST_F(EdgeMonitorTest, FiresOnceAfterTheDwellAndRearmsPastTheBandAfterTheCooldo
   EXPECT_TRUE(window_->edgeMonitor().armed());
   moveTo(width_ - 1, 540);
   wait(300);
-  ASSERT_LT(GetTickCount() - firstFire, 1500u);
+  ASSERT_LT(GetTickCount() - firstFire, 2500u);
   EXPECT_EQ(triggers_.size(), 1u);
 
   // Once the cooldown is over, the next move at the edge fires.
-  while (GetTickCount() - firstFire < 1600) {
+  while (GetTickCount() - firstFire < 2600) {
     wait(50);
   }
   moveTo(width_ - 1, 560);

@@ -119,6 +119,24 @@ TEST_F(RunnerWindowTest, HitTestResizesFromTheFrameBandInsideEveryEdge) {
   }
 }
 
+TEST_F(RunnerWindowTest, DpiChangeTakesTheSuggestedRectangle) {
+  ASSERT_TRUE(createRunnerWindow(96));
+  const RECT insets = window_->frameInsets();
+  RECT suggested{30, 40, 780, 940};
+  EXPECT_EQ(SendMessageW(window(), WM_DPICHANGED, MAKEWPARAM(144, 144),
+                         reinterpret_cast<LPARAM>(&suggested)),
+            0);
+  const RECT rect = windowRectOf(window());
+  EXPECT_EQ(rect.left, 30);
+  EXPECT_EQ(rect.top, 40);
+  EXPECT_EQ(rect.right, 780);
+  EXPECT_EQ(rect.bottom, 940);
+  const RECT after = window_->frameInsets();
+  EXPECT_EQ(after.left, insets.left);
+  EXPECT_EQ(after.bottom, insets.bottom);
+  EXPECT_FALSE(IsWindowVisible(window()));
+}
+
 TEST_F(RunnerWindowTest, PluginsRegisterInTheirFixedOrder) {
   ASSERT_TRUE(createRunnerWindow(96));
   std::vector<std::string> expected;

@@ -38,6 +38,43 @@ TEST(RunnerProcessTest, DestroyParameterEndsTheRunningInstanceWithExitCodeZero) 
   EXPECT_EQ(runner.waitForExit(10000), DWORD{0});
 }
 
+// Wine takes the DPI from LogPixels when a process starts; vellicor.exe's manifest makes it
+// per-monitor aware, so its window is created at (15, 15) with 750 x 900 pixels at 144 DPI.
+TEST(RunnerProcessTest, CreatedAtTheScaledOriginAndSizeAt144Dpi) {
+  const wchar_t* desktop = L"Control Panel\\Desktop";
+  DWORD saved = 0, savedSize = sizeof(saved);
+  const bool hadValue = RegGetValueW(HKEY_CURRENT_USER, desktop, L"LogPixels", RRF_RT_REG_DWORD,
+                                     nullptr, &saved, &savedSize) == ERROR_SUCCESS;
+  const DWORD dpi = 144;
+  ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, desktop, L"LogPixels", REG_DWORD, &dpi, sizeof(dpi)),
+            ERROR_SUCCESS);
+  test_support::RunningChild runner(runnerExecutable());
+  HWND window = nullptr;
+  const bool found = test_support::pumpMessagesUntil(
+      [&] {
+        return (window = FindWindowExW(nullptr, nullptr, kWindowClassName, nullptr)) != nullptr;
+      },
+      15000);
+  if (hadValue) {
+    RegSetKeyValueW(HKEY_CURRENT_USER, desktop, L"LogPixels", REG_DWORD, &saved, sizeof(saved));
+  } else {
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, desktop, L"LogPixels");
+  }
+  ASSERT_TRUE(found);
+  // Read in the runner's own (physical) coordinates.
+  DPI_AWARENESS_CONTEXT previous =
+      SetThreadDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  SetThreadDpiAwarenessContext(previous);
+  EXPECT_EQ(rect.left, 15);
+  EXPECT_EQ(rect.top, 15);
+  EXPECT_EQ(rect.right - rect.left, 750);
+  EXPECT_EQ(rect.bottom - rect.top, 900);
+  PostMessageW(window, runner::kInstanceMessage, runner::kInstanceDestroyParam, 0);
+  EXPECT_EQ(runner.waitForExit(10000), DWORD{0});
+}
+
 TEST(RunnerProcessTest, ResourcesCarryTheVersionAndTheIcon) {
   const std::wstring path = test_support::executableFolder() + L"\\vellicor.exe";
   HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
