@@ -1,3 +1,4 @@
+#include "desktop/desktop_preferences.h"
 #include "platform/channel/local_messenger.h"
 #include "platform/channel/method_channel.h"
 #include "runner/common/runner_messages.h"
@@ -10,10 +11,13 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -145,6 +149,51 @@ TEST_F(WindowsChannel, DesktopQueriesAnswerWithoutErrors) {
   EXPECT_EQ(value("copyImage", EncodableMap{{"imagePath", "/nonexistent/picture.png"}}),
             EncodableValue(false));
   EXPECT_EQ(value("copyImage"), EncodableValue(false));
+}
+
+// A settings portal on the test's session bus while it lives.
+class FakePortal {
+ public:
+  explicit FakePortal(int scheme) {
+    process_.start(QStringLiteral(FAKE_PORTAL_EXE), {QString::number(scheme)});
+    registered_ = waitUntil([] {
+      return QDBusConnection::sessionBus()
+          .interface()
+          ->isServiceRegistered(QStringLiteral("org.freedesktop.portal.Desktop"))
+          .value();
+    });
+  }
+  ~FakePortal() {
+    process_.kill();
+    process_.waitForFinished(5000);
+    waitUntil([] {
+      return !QDBusConnection::sessionBus()
+                  .interface()
+                  ->isServiceRegistered(QStringLiteral("org.freedesktop.portal.Desktop"))
+                  .value();
+    });
+  }
+  bool registered() const { return registered_; }
+
+ private:
+  QProcess process_;
+  bool registered_ = false;
+};
+
+TEST_F(WindowsChannel, DarkTaskbarFollowsThePortalColourScheme) {
+  EXPECT_EQ(desktop::portalPrefersDark(), std::nullopt);
+  {
+    FakePortal portal(1);
+    ASSERT_TRUE(portal.registered());
+    EXPECT_EQ(desktop::portalPrefersDark(), std::optional<bool>(true));
+    EXPECT_EQ(value("isDarkTaskbar"), EncodableValue(true));
+  }
+  for (int scheme : {0, 2}) {
+    FakePortal portal(scheme);
+    ASSERT_TRUE(portal.registered());
+    EXPECT_EQ(desktop::portalPrefersDark(), std::optional<bool>(false)) << scheme;
+    EXPECT_EQ(value("isDarkTaskbar"), EncodableValue(false)) << scheme;
+  }
 }
 
 TEST_F(WindowsChannel, CopyImageAndFrontAppNameGoThroughTheChannel) {
