@@ -3,6 +3,7 @@
 #include "core/filter/filter_notifier.h"
 
 #include <QSet>
+#include <QStringMatcher>
 
 #include <algorithm>
 
@@ -28,6 +29,8 @@ FilteredHistory filterHistory(const QList<ClipboardEntry>& history, const Filter
   if (cache.size() > 2 * history.size()) {
     cache.clear();
   }
+  const QStringMatcher matcher(query);  // one skip table for every entry
+  result.entries.reserve(history.size());
   for (const ClipboardEntry& entry : history) {
     if (filter.filterFavorites && !entry.isFavorite) {
       continue;
@@ -38,7 +41,7 @@ FilteredHistory filterHistory(const QList<ClipboardEntry>& history, const Filter
     if (filter.filterTypeIndex && entry.entryTypeIndex() != *filter.filterTypeIndex) {
       continue;
     }
-    if (!query.isEmpty() && !cache.textOf(entry).contains(query)) {
+    if (!query.isEmpty() && matcher.indexIn(cache.textOf(entry)) < 0) {
       continue;
     }
     result.entries.append(entry);
