@@ -1,7 +1,9 @@
-// The Linux runner: enforces the single instance, owns the Qt application object and the hidden
-// pop-up window, hands them with the arguments after the program name to the application
-// library and runs the event loop.
+// The Linux runner: enforces the single instance, owns the Qt application object, the hidden
+// pop-up window and the in-process channel "vellicor/windows", hands them with the arguments
+// after the program name to the application library and runs the event loop.
 #include "core/startup/app_main.h"
+#include "platform/channel/local_messenger.h"
+#include "services/windows_channel_server.h"
 #include "x11/instance_message_filter.h"
 #include "x11/popup_window.h"
 #include "x11/single_instance.h"
@@ -34,7 +36,9 @@ int main(int argc, char** argv) {
       static_cast<std::uint32_t>(window.nativeWindow()),
       static_cast<std::uint32_t>(x11->atom(kInstanceMessageType)),
       [&window](long command) { window.handleInstanceCommand(command); });
-  vellicor::RunnerHost host(&window);
+  vellicor::channel::LocalMessengerPair messengers;
+  const WindowsChannelServer channelServer(*x11, window, messengers.first());
+  vellicor::RunnerHost host(&window, messengers.second());
   QObject::connect(&window, &PopupWindow::showRequested, &host,
                    &vellicor::RunnerHost::showRequested);
   QObject::connect(&window, &PopupWindow::destroyRequested, &app, [&window] {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/channel/binary_messenger.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -8,16 +10,19 @@
 namespace vellicor {
 
 // What the runner hands to the application: the pop-up window the views are drawn in (created
-// hidden; the application shows it) and the runner's window events. Owned by the runner; lives
-// until the event loop has ended. UI thread only.
+// hidden; the application shows it), the application's end of the in-process messenger on
+// which the runner serves the channel "vellicor/windows", and the runner's window events.
+// Owned by the runner; lives until the event loop has ended. UI thread only.
 class RunnerHost : public QObject {
   Q_OBJECT
 
  public:
-  explicit RunnerHost(QWindow* window, QObject* parent = nullptr)
-      : QObject(parent), window_(window) {}
+  RunnerHost(QWindow* window, channel::BinaryMessenger& messenger, QObject* parent = nullptr)
+      : QObject(parent), window_(window), messenger_(messenger) {}
 
   QWindow* window() const { return window_; }
+  // Open a channel::MethodChannel named "vellicor/windows" on it to call the runner.
+  channel::BinaryMessenger& messenger() const { return messenger_; }
 
  signals:
   // A second start asked the hidden pop-up to show itself: the window-management "show" event.
@@ -25,6 +30,7 @@ class RunnerHost : public QObject {
 
  private:
   QPointer<QWindow> window_;
+  channel::BinaryMessenger& messenger_;
 };
 
 // The application's entry point, called by the runner on the UI thread once the Qt

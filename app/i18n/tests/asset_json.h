@@ -6,6 +6,17 @@
 #include <QSet>
 #include <QString>
 
+#include <ostream>
+
+namespace vellicor::i18n {
+
+// Names a language in test messages.
+inline void PrintTo(AppLocale locale, std::ostream* out) {
+  *out << toString(locale).toStdString();
+}
+
+}  // namespace vellicor::i18n
+
 namespace vellicor::i18n::testing {
 
 // Every leaf of a language's bundled asset, by dotted path ("time.hours.one"); a leaf that is

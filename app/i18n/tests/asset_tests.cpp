@@ -98,7 +98,7 @@ std::string localeName(const ::testing::TestParamInfo<AppLocale>& info) {
   return languageTag(info.param).replace(u'-', u'_').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(AllLanguages, LanguageAssetTest, ::testing::Values(AppLocale::en),
+INSTANTIATE_TEST_SUITE_P(AllLanguages, LanguageAssetTest, ::testing::ValuesIn(appLocales()),
                          localeName);
 
 }  // namespace

@@ -183,7 +183,7 @@ std::string localeName(const ::testing::TestParamInfo<AppLocale>& info) {
   return languageTag(info.param).replace(u'-', u'_').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(AllLanguages, CompiledTableTest, ::testing::Values(AppLocale::en),
+INSTANTIATE_TEST_SUITE_P(AllLanguages, CompiledTableTest, ::testing::ValuesIn(appLocales()),
                          localeName);
 
 TEST(TranslationsTest, EnglishCountedTextsAndVersion) {

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "store/value.h"
+
+namespace quillet {
+
+class TypeRegistry;
+
+// Decodes keys and values from bytes it does not own. Reads never pass `limit`, a movable end
+// that keeps a frame's key and value out of its checksum. Every read checks what is left
+// first and throws RangeError "Not enough bytes available."; stated counts are checked against
+// the bytes left before memory is reserved for them. A reader that has thrown is discarded.
+class BinaryReader {
+ public:
+  BinaryReader(std::span<const uint8_t> bytes, const TypeRegistry& registry);
+
+  size_t availableBytes() const { return limit_ - offset_; }
+  size_t offset() const { return offset_; }
+  std::span<const uint8_t> bytes() const { return bytes_; }
+  const TypeRegistry& registry() const { return registry_; }
+
+  uint8_t peekByte() const;
+  uint8_t readByte();
+  uint16_t readWord();
+  uint32_t readUint32();
+  // A binary64 truncated toward zero; NaN, infinities and values outside the 64-bit range
+  // throw RangeError.
+  int64_t readInt();
+  double readDouble();
+  bool readBool();
+  // Strict UTF-8 (FormatError on malformed bytes); without byteCount a u32 count comes first.
+  std::string readString(std::optional<size_t> byteCount = std::nullopt);
+  Bytes readByteList();
+  std::vector<int64_t> readIntList();
+  std::vector<double> readDoubleList();
+  std::vector<bool> readBoolList();
+  std::vector<std::string> readStringList();
+  std::vector<Value> readList();
+  ValueMap readMap();
+  QuilletList readQuilletList();
+  Key readKey();
+  Value readValue();
+
+  void limitAvailableBytes(size_t n);
+  void resetLimit() { limit_ = bytes_.size(); }
+  void skipRest() { offset_ = limit_; }
+  // Moves to an absolute position inside the current window.
+  void seek(size_t position);
+
+ private:
+  void require(size_t n) const;
+  // A count whose elements need at least minBytes each; throws when they cannot fit.
+  uint32_t readCount(size_t minBytes);
+
+  std::span<const uint8_t> bytes_;
+  const TypeRegistry& registry_;
+  size_t limit_;
+  size_t offset_ = 0;
+};
+
+// The message of the unknown-type-id error (lines joined by line feeds, ending with one).
+std::string unknownTypeIdMessage(int typeId);
+
+}  // namespace quillet

@@ -1,0 +1,224 @@
+#pragma once
+
+#include <array>
+#include <cassert>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <random>
+#include <vector>
+
+namespace quillet {
+
+// A skip list of at most 12 levels whose links carry position widths, so that besides
+// lookup, insert and delete in expected O(log n) it finds the entry at a position. Compare is
+// a three-way comparator (negative, 0, positive). One thread; iteration takes no copy.
+template <class K, class V, class Compare>
+class IndexableSkipList {
+ public:
+  static constexpr int kMaxLevels = 12;
+
+  explicit IndexableSkipList(uint64_t seed = std::random_device{}()) : random_(seed) {}
+  ~IndexableSkipList() {
+    // Unlink level 0 iteratively so a long list does not recurse on destruction.
+    while (head_.next0)
+      head_.next0 = std::move(head_.next0->next0);
+  }
+  IndexableSkipList(const IndexableSkipList&) = delete;
+  IndexableSkipList& operator=(const IndexableSkipList&) = delete;
+
+  size_t length() const { return length_; }
+  int height() const { return height_; }
+
+  // The value stored under key, or nullptr.
+  const V* get(const K& key) const {
+    const Node* node = find(key);
+    return node ? &node->value : nullptr;
+  }
+  V* get(const K& key) { return const_cast<V*>(std::as_const(*this).get(key)); }
+
+  // Inserts or replaces; returns the replaced value.
+  std::optional<V> insert(const K& key, V value) {
+    if (Node* existing = const_cast<Node*>(find(key))) {
+      std::optional<V> old(std::move(existing->value));
+      existing->value = std::move(value);
+      return old;
+    }
+    int top = 0;
+    while (top < kMaxLevels - 1 && (random_() & 1) == 0)
+      ++top;
+    if (top >= height_) {
+      top = height_;
+      ++height_;
+    }
+    auto owned = std::make_unique<Node>(key, std::move(value), top + 1);
+    Node* node = owned.get();
+    Node* current = &head_;
+    for (int l = height_ - 1; l >= 0; --l) {
+      for (Node* next = current->next(l); next && compare_(key, next->key) >= 0;
+           next = current->next(l)) {
+        current = next;
+      }
+      if (l > top) {
+        if (Node* next = current->next(l))
+          ++next->width[l];
+        continue;
+      }
+      if (l == 0) {
+        node->width[0] = 1;
+      } else {
+        uint32_t w = 0;
+        for (Node* n = current->next(l - 1); n && compare_(n->key, key) <= 0; n = n->next(l - 1)) {
+          w += n->width[l - 1];
+        }
+        for (int k = l; k <= top; ++k)
+          node->width[k] += w;
+        node->width[l] += 1;
+      }
+      if (l == 0) {
+        node->next0 = std::move(current->next0);
+        current->next0 = std::move(owned);
+      } else {
+        node->links[l] = current->links[l];
+        current->links[l] = node;
+      }
+    }
+    for (int l = 1; l <= top; ++l) {
+      if (Node* next = node->next(l))
+        next->width[l] -= node->width[l] - 1;
+    }
+    ++length_;
+    return std::nullopt;
+  }
+
+  // Removes key; returns the removed value.
+  std::optional<V> remove(const K& key) {
+    const Node* target = find(key);
+    if (!target)
+      return std::nullopt;
+    const int top = target->levels - 1;
+    Node* current = &head_;
+    std::unique_ptr<Node> owned;
+    for (int l = height_ - 1; l >= 0; --l) {
+      for (Node* next = current->next(l); next && compare_(key, next->key) > 0;
+           next = current->next(l)) {
+        current = next;
+      }
+      if (l > top) {
+        if (Node* next = current->next(l))
+          --next->width[l];
+        continue;
+      }
+      Node* removed = current->next(l);
+      assert(removed == target);
+      if (l == 0) {
+        owned = std::move(current->next0);
+        current->next0 = std::move(owned->next0);
+      } else {
+        current->links[l] = removed->links[l];
+      }
+      if (Node* next = current->next(l))
+        next->width[l] += removed->width[l] - 1;
+    }
+    if (top == height_ - 1 && height_ > 1 && head_.next(top) == nullptr)
+      --height_;
+    --length_;
+    return std::optional<V>(std::move(owned->value));
+  }
+
+  // The entry at position index (0-based, in key order), found by summing widths.
+  const V* at(size_t index, const K** key = nullptr) const {
+    if (index >= length_)
+      return nullptr;
+    const size_t wanted = index + 1;
+    const Node* current = &head_;
+    size_t position = 0;
+    for (int l = height_ - 1; l >= 0; --l) {
+      for (const Node* next = current->next(l); next && position + next->width[l] <= wanted;
+           next = current->next(l)) {
+        position += next->width[l];
+        current = next;
+      }
+      if (position == wanted)
+        break;
+    }
+    if (key)
+      *key = &current->key;
+    return &current->value;
+  }
+
+  // Visits entries in ascending key order; f(key, value) must not change the list.
+  template <class F>
+  void forEach(F&& f) const {
+    for (const Node* n = head_.next0.get(); n; n = n->next0.get())
+      f(n->key, n->value);
+  }
+
+  // Checks the structural invariants (tests).
+  bool checkInvariants() const {
+    std::vector<const Node*> order;
+    for (const Node* n = head_.next0.get(); n; n = n->next0.get())
+      order.push_back(n);
+    if (order.size() != length_)
+      return false;
+    for (size_t i = 1; i < order.size(); ++i) {
+      if (compare_(order[i - 1]->key, order[i]->key) >= 0)
+        return false;
+    }
+    for (int l = height_; l < kMaxLevels; ++l) {
+      if (head_.next(l))
+        return false;
+    }
+    for (int l = 0; l < height_; ++l) {
+      size_t lastPosition = 0;
+      const Node* n = head_.next(l);
+      for (size_t i = 0; i < order.size(); ++i) {
+        if (order[i]->levels <= l)
+          continue;
+        if (order[i] != n)
+          return false;
+        if (order[i]->width[l] != i + 1 - lastPosition)
+          return false;
+        lastPosition = i + 1;
+        n = n->next(l);
+      }
+      if (n)
+        return false;
+    }
+    return height_ >= 1 && height_ <= kMaxLevels;
+  }
+
+ private:
+  struct Node {
+    Node() : levels(kMaxLevels) {}
+    Node(K k, V v, int levelCount) : key(std::move(k)), value(std::move(v)), levels(levelCount) {}
+    Node* next(int l) const { return l == 0 ? next0.get() : links[l]; }
+
+    K key{};
+    V value{};
+    int levels;
+    std::unique_ptr<Node> next0;            // level 0 owns the nodes
+    std::array<Node*, kMaxLevels> links{};  // links[0] unused
+    std::array<uint32_t, kMaxLevels> width{};
+  };
+
+  const Node* find(const K& key) const {
+    const Node* current = &head_;
+    for (int l = height_ - 1; l >= 0; --l) {
+      for (const Node* next = current->next(l); next && compare_(key, next->key) > 0;
+           next = current->next(l)) {
+        current = next;
+      }
+    }
+    const Node* candidate = current->next(0);
+    return candidate && compare_(key, candidate->key) == 0 ? candidate : nullptr;
+  }
+
+  Node head_;
+  int height_ = 1;
+  size_t length_ = 0;
+  std::mt19937_64 random_;
+  Compare compare_;
+};
+
+}  // namespace quillet
