@@ -159,6 +159,37 @@ TEST_F(PersistenceServiceTest, StoreFailureKeepsTheHistoryInMemory) {
   EXPECT_TRUE(engine_.log.isEmpty());
 }
 
+TEST_F(PersistenceServiceTest, UnwritableFolderThenASuccessfulReset) {
+  // A file stands where the application-support folder should be.
+  const QString blocked = QDir(dir_.path()).filePath("support");
+  QFile blocker(blocked);
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  PersistenceService::Dependencies d = deps();
+  d.appSupportDir = blocked;
+  auto service = PersistenceService::initPersistence(d).result();
+  ASSERT_TRUE(service->inMemoryMode());
+  ASSERT_EQ(warnings().size(), 1);
+  EXPECT_TRUE(
+      warnings()[0].startsWith("PersistenceService: Quillet history store initialization "
+                               "failed, keeping in-memory history for now: Cannot create "
+                               "the folder "));
+  EXPECT_EQ(engine_.inits, 0);
+  QList<ClipboardEntry> list;
+  for (int i = 1; i <= 3; ++i) {
+    const ClipboardEntry e = entry(service->nextEntryId(), QString::number(i));
+    EXPECT_EQ(e.id, i);
+    list.prepend(e);
+    service->persistHistory(true, list, {}, false, {e});
+  }
+
+  ASSERT_TRUE(QFile::remove(blocked));
+  service->resetHistoryStore(true).waitForFinished();
+  ASSERT_FALSE(service->inMemoryMode());
+  EXPECT_EQ(service->initialHistory(), list);
+  EXPECT_EQ(service->nextEntryId(), 4);
+}
+
 TEST_F(PersistenceServiceTest, BoxOpenFailureIsInMemoryWithTheStoreStarted) {
   engine_.failOpen = {"history_enc"};
   auto service = start();
