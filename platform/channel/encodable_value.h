@@ -21,6 +21,8 @@ using EncodableBytes = std::vector<std::uint8_t>;
 
 // One value that the method codec carries: null, bool, 32- or 64-bit integer, double,
 // UTF-8 text, bytes, list or map. A plain value type: copies are deep, equality is by value.
+// Integers of other types (unsigned, long long on Linux, ...) do not convert implicitly:
+// cast them to std::int32_t or std::int64_t, which chooses the wire width.
 class EncodableValue {
  public:
   using Variant = std::variant<std::monostate, bool, std::int32_t, std::int64_t, double,

@@ -1,6 +1,8 @@
 #include "app_name_lookups.h"
 
 #include "handles.h"
+#include "runner/common/front_app_name.h"
+#include "wide_text.h"
 
 #include <shellapi.h>
 #include <shlobj.h>
@@ -8,7 +10,6 @@
 #include <shobjidl.h>
 #include <winver.h>
 
-#include <cstdio>
 #include <vector>
 
 namespace vellicor::win32 {
@@ -45,11 +46,6 @@ DWORD windowProcessId(HWND window) {
   return processId;
 }
 
-HWND windowOwner(HWND window) {
-  HWND owner = GetWindow(window, GW_OWNER);
-  return owner != nullptr ? owner : GetAncestor(window, GA_ROOTOWNER);
-}
-
 std::wstring windowTitle(HWND window) {
   wchar_t title[128] = {};
   const int length = GetWindowTextW(window, title, 128);
@@ -84,11 +80,6 @@ std::wstring processImagePath(DWORD processId) {
   return {};
 }
 
-std::wstring fileNamePart(const std::wstring& path) {
-  const std::size_t separator = path.find_last_of(L"\\/");
-  return separator == std::wstring::npos ? path : path.substr(separator + 1);
-}
-
 std::optional<std::wstring> fileDescription(const std::wstring& executablePath) {
   DWORD ignored = 0;
   const DWORD size = GetFileVersionInfoSizeW(executablePath.c_str(), &ignored);
@@ -107,11 +98,10 @@ std::optional<std::wstring> fileDescription(const std::wstring& executablePath) 
     return std::nullopt;
   }
   const auto* pair = static_cast<const WORD*>(translation);
-  wchar_t query[64];
-  std::swprintf(query, 64, L"\\StringFileInfo\\%04x%04x\\FileDescription", pair[0], pair[1]);
+  const std::wstring query = toWide(runner::fileDescriptionSubBlock(pair[0], pair[1]));
   void* text = nullptr;
   UINT textLength = 0;
-  if (!VerQueryValueW(block.data(), query, &text, &textLength) || text == nullptr ||
+  if (!VerQueryValueW(block.data(), query.c_str(), &text, &textLength) || text == nullptr ||
       textLength == 0) {
     return std::nullopt;
   }
@@ -167,15 +157,14 @@ std::optional<std::wstring> windowStringProperty(HWND window, const PROPERTYKEY&
   return result;
 }
 
-std::optional<std::wstring> appsFolderDisplayName(const std::wstring& appUserModelId) {
-  if (appUserModelId.empty()) {
+std::optional<std::wstring> shellDisplayName(const std::wstring& parsingName) {
+  if (parsingName.empty()) {
     return std::nullopt;
   }
   ScopedComInit com;
   if (!com.usable()) {
     return std::nullopt;
   }
-  const std::wstring parsingName = L"shell:AppsFolder\\" + appUserModelId;
   ComPtr<IShellItem> item;
   if (FAILED(SHCreateItemFromParsingName(parsingName.c_str(), nullptr, IID_IShellItem,
                                          item.putVoid()))) {

@@ -19,8 +19,6 @@ extern const PROPERTYKEY kRelaunchDisplayNameResourceKey;  // property 4
 extern const PROPERTYKEY kAppUserModelIdKey;               // property 5
 
 DWORD windowProcessId(HWND window);
-// GetWindow(GW_OWNER), else GetAncestor(GA_ROOTOWNER).
-HWND windowOwner(HWND window);
 // At most 128 characters of GetWindowTextW.
 std::wstring windowTitle(HWND window);
 // Calls visit for every child window until it returns false.
@@ -29,9 +27,6 @@ void forEachChildWindow(HWND window, const std::function<bool(HWND)>& visit);
 // QueryFullProcessImageNameW from 512 characters, doubling while the buffer is too small up to
 // 32768 characters; empty on failure.
 std::wstring processImagePath(DWORD processId);
-// The file-name part of a path ("C:\a\b.exe" gives "b.exe").
-std::wstring fileNamePart(const std::wstring& path);
-
 // The version resource's FileDescription in its first language and code page.
 std::optional<std::wstring> fileDescription(const std::wstring& executablePath);
 
@@ -42,8 +37,9 @@ std::optional<std::wstring> processAppUserModelId(DWORD processId);
 // A non-empty VT_LPWSTR or VT_BSTR value of the window's property store.
 std::optional<std::wstring> windowStringProperty(HWND window, const PROPERTYKEY& key);
 
-// The normal display name of "shell:AppsFolder\" + id; none for an empty id.
-std::optional<std::wstring> appsFolderDisplayName(const std::wstring& appUserModelId);
+// The normal display name of the shell item with that parsing name (for an application user
+// model id: "shell:AppsFolder\" + id); none for an empty name.
+std::optional<std::wstring> shellDisplayName(const std::wstring& parsingName);
 
 // SHLoadIndirectString into 512 characters; none on failure or an empty result.
 std::optional<std::wstring> loadIndirectString(const std::wstring& resource);

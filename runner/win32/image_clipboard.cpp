@@ -26,15 +26,6 @@ class OpenedClipboard {
   bool open_;
 };
 
-// Hands block to the clipboard; the clipboard owns it only when the call succeeded.
-bool setClipboardBlock(UINT format, GlobalMemory& block) {
-  if (SetClipboardData(format, block.get()) == nullptr) {
-    return false;  // block keeps it and frees it
-  }
-  block.release();
-  return true;
-}
-
 bool hasPngExtension(const std::wstring& path) {
   return lstrcmpiW(PathFindExtensionW(path.c_str()), L".png") == 0;
 }
@@ -67,6 +58,14 @@ GlobalMemory readFileBlock(const std::wstring& path) {
 }
 
 }  // namespace
+
+bool setClipboardBlock(UINT format, GlobalMemory& block) {
+  if (SetClipboardData(format, block.get()) == nullptr) {
+    return false;  // block keeps it and frees it
+  }
+  block.release();
+  return true;
+}
 
 UINT pngClipboardFormat() {
   static const UINT format = RegisterClipboardFormatW(L"PNG");

@@ -1,5 +1,7 @@
 #include "key_input.h"
 
+#include <windows.h>
+
 #include <vector>
 
 namespace vellicor::win32 {
@@ -8,24 +10,21 @@ bool isKeyHeld(int virtualKey) {
   return (GetAsyncKeyState(virtualKey) & 0x8000) != 0;
 }
 
-bool isExtendedKey(WORD virtualKey) {
-  return virtualKey == VK_LWIN || virtualKey == VK_RWIN || virtualKey == VK_RCONTROL ||
-         virtualKey == VK_RMENU;
-}
-
-bool sendKeyStrokes(std::span<const KeyStroke> strokes) {
-  std::vector<INPUT> inputs;
-  inputs.reserve(strokes.size());
-  for (const KeyStroke& stroke : strokes) {
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = stroke.virtualKey;
-    input.ki.dwFlags = (stroke.release ? KEYEVENTF_KEYUP : 0) |
-                       (isExtendedKey(stroke.virtualKey) ? KEYEVENTF_EXTENDEDKEY : 0);
-    inputs.push_back(input);
+std::size_t sendKeyInputs(std::span<const runner::KeyInput> inputs) {
+  if (inputs.empty()) {
+    return 0;
   }
-  const UINT sent = SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-  return sent == inputs.size();
+  std::vector<INPUT> events;
+  events.reserve(inputs.size());
+  for (const runner::KeyInput& key : inputs) {
+    INPUT event{};
+    event.type = INPUT_KEYBOARD;
+    event.ki.wVk = key.virtualKey;
+    event.ki.dwFlags =
+        (key.release ? KEYEVENTF_KEYUP : 0) | (key.extended ? KEYEVENTF_EXTENDEDKEY : 0);
+    events.push_back(event);
+  }
+  return SendInput(static_cast<UINT>(events.size()), events.data(), sizeof(INPUT));
 }
 
 }  // namespace vellicor::win32

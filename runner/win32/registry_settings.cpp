@@ -2,17 +2,6 @@
 
 namespace vellicor::win32 {
 
-namespace {
-
-constexpr wchar_t kPersonalizeKey[] =
-    L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
-constexpr wchar_t kPushNotificationsKey[] =
-    L"Software\\Microsoft\\Windows\\CurrentVersion\\PushNotifications";
-constexpr wchar_t kNotificationSettingsKey[] =
-    L"Software\\Microsoft\\Windows\\CurrentVersion\\Notifications\\Settings\\";
-
-}  // namespace
-
 std::optional<DWORD> readCurrentUserDword(const std::wstring& subkey, const std::wstring& name) {
   DWORD value = 0;
   DWORD size = sizeof(value);
@@ -21,21 +10,6 @@ std::optional<DWORD> readCurrentUserDword(const std::wstring& subkey, const std:
     return std::nullopt;
   }
   return value;
-}
-
-bool isDarkTaskbar() {
-  return readCurrentUserDword(kPersonalizeKey, L"SystemUsesLightTheme") == DWORD{0};
-}
-
-bool notificationsEnabledFor(const std::wstring& appUserModelId) {
-  if (readCurrentUserDword(kPushNotificationsKey, L"ToastEnabled") == DWORD{0}) {
-    return false;
-  }
-  if (!appUserModelId.empty() &&
-      readCurrentUserDword(kNotificationSettingsKey + appUserModelId, L"Enabled") == DWORD{0}) {
-    return false;
-  }
-  return true;
 }
 
 }  // namespace vellicor::win32

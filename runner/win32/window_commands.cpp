@@ -28,28 +28,14 @@ std::optional<RECT> extendedFrameBounds(HWND window) {
   return rect;
 }
 
-RECT primaryWorkArea() {
-  RECT work{};
-  if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0)) {
-    work = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  }
-  return work;
-}
-
 bool moveWindowActivating(HWND window, int x, int y) {
-  if (window == nullptr) {
-    return false;
-  }
-  SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-  return true;
+  return window != nullptr &&
+         SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER) != FALSE;
 }
 
 bool moveWindowNoActivate(HWND window, int x, int y) {
-  if (window == nullptr) {
-    return false;
-  }
-  SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  return true;
+  return window != nullptr && SetWindowPos(window, nullptr, x, y, 0, 0,
+                                           SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE) != FALSE;
 }
 
 bool showActivate(HWND window) {
@@ -77,12 +63,9 @@ bool showActivate(HWND window) {
 }
 
 bool setFrameChanged(HWND window) {
-  if (window == nullptr) {
-    return false;
-  }
-  SetWindowPos(window, nullptr, 0, 0, 0, 0,
-               SWP_FRAMECHANGED | SWP_NOACTIVATE | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE);
-  return true;
+  return window != nullptr && SetWindowPos(window, nullptr, 0, 0, 0, 0,
+                                           SWP_FRAMECHANGED | SWP_NOACTIVATE | SWP_NOZORDER |
+                                               SWP_NOMOVE | SWP_NOSIZE) != FALSE;
 }
 
 bool setBorderColor(HWND window, std::uint32_t color) {

@@ -1,7 +1,6 @@
 #pragma once
 // The window operations the channel offers on the runner window. Each answers false when the
-// window is null; the moves and the frame change answer true otherwise, whatever SetWindowPos
-// did. UI thread only.
+// window is null or the system call fails. UI thread only.
 
 #include <windows.h>
 
@@ -13,8 +12,6 @@ namespace vellicor::win32 {
 std::optional<RECT> windowRect(HWND window);
 // DWMWA_EXTENDED_FRAME_BOUNDS; none when DWM cannot tell.
 std::optional<RECT> extendedFrameBounds(HWND window);
-// SPI_GETWORKAREA, or the primary screen when that fails.
-RECT primaryWorkArea();
 
 // SetWindowPos to (x, y) without size or z-order change; activates the window.
 bool moveWindowActivating(HWND window, int x, int y);

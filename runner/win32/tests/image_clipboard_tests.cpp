@@ -136,6 +136,23 @@ TEST_F(ImageClipboardTest, MissingOrUndecodableFileAnswersFalseAndLeavesTheClipb
   EXPECT_EQ(clipboardText(), "kept");
 }
 
+TEST_F(ImageClipboardTest, RefusedBlockStaysWithItsOwnerAndAnAcceptedOneGoesToTheClipboard) {
+  GlobalMemory refused(GlobalAlloc(GMEM_MOVEABLE, 16));
+  ASSERT_TRUE(refused);
+  EXPECT_FALSE(setClipboardBlock(CF_TEXT, refused));  // the clipboard is not open
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(GlobalSize(refused.get()), 16u);
+
+  GlobalMemory accepted(GlobalAlloc(GMEM_MOVEABLE, 3));
+  std::memcpy(LockedGlobal(accepted.get()).data(), "ok", 3);
+  ASSERT_TRUE(OpenClipboard(owner_));
+  EmptyClipboard();
+  EXPECT_TRUE(setClipboardBlock(CF_TEXT, accepted));
+  CloseClipboard();
+  EXPECT_FALSE(accepted);
+  EXPECT_EQ(clipboardText(), "ok");
+}
+
 TEST_F(ImageClipboardTest, DibIsTopDown32BitWithExactSize) {
   const auto path = folder_.file(L"image.bmp");
   test_support::writeBmp32(path, 4, 3, gradientPixel);

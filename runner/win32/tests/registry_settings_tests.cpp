@@ -1,5 +1,7 @@
-// Registry-backed settings with values present, absent and of the wrong type.
+// Registry-backed channel methods with values present, absent and of the wrong type, read from
+// Wine's registry.
 #include "registry_settings.h"
+#include "tests/channel_call.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,10 @@
 
 namespace vellicor::win32 {
 namespace {
+
+using channel::EncodableMap;
+using channel::EncodableValue;
+using channel::MethodResponse;
 
 const std::wstring kPersonalize =
     L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
@@ -68,35 +74,38 @@ TEST(RegistrySettingsTest, DwordReadsPresentAbsentAndWrongType) {
 }
 
 TEST(RegistrySettingsTest, DarkTaskbarOnlyWhenLightThemeReadsZero) {
+  test_support::WindowsChannelHarness channel;
   ScopedRegistryValue value(kPersonalize, L"SystemUsesLightTheme");
   value.setDword(0);
-  EXPECT_TRUE(isDarkTaskbar());
+  EXPECT_EQ(channel.call("isDarkTaskbar"), MethodResponse::success(true));
   value.setDword(1);
-  EXPECT_FALSE(isDarkTaskbar());
+  EXPECT_EQ(channel.call("isDarkTaskbar"), MethodResponse::success(false));
   value.setText(L"0");
-  EXPECT_FALSE(isDarkTaskbar());
+  EXPECT_EQ(channel.call("isDarkTaskbar"), MethodResponse::success(false));
   value.remove();
-  EXPECT_FALSE(isDarkTaskbar());
+  EXPECT_EQ(channel.call("isDarkTaskbar"), MethodResponse::success(false));
 }
 
 TEST(RegistrySettingsTest, NotificationsFollowTheGlobalSwitchThenTheApplicationsOwn) {
+  test_support::WindowsChannelHarness channel;
   ScopedRegistryValue toast(kPush, L"ToastEnabled");
   ScopedRegistryValue app(kAppSettings, L"Enabled");
+  const EncodableValue withId(EncodableMap{{"appUserModelId", "vellicor.desktop"}});
   struct Case {
     std::optional<DWORD> toastEnabled;
     bool toastIsText;
     std::optional<DWORD> appEnabled;
-    const wchar_t* id;
+    EncodableValue arguments;
     bool expected;
   };
   const std::vector<Case> cases{
-      {std::nullopt, false, std::nullopt, L"vellicor.desktop", true},
-      {0, false, std::nullopt, L"vellicor.desktop", false},
-      {0, false, 1, L"", false},
-      {1, false, 0, L"vellicor.desktop", false},
-      {1, false, 0, L"", true},  // without an id only the global switch counts
-      {1, false, 1, L"vellicor.desktop", true},
-      {0, true, std::nullopt, L"vellicor.desktop", true},  // a text "0" is not a DWORD 0
+      {std::nullopt, false, std::nullopt, withId, true},
+      {0, false, std::nullopt, withId, false},
+      {0, false, 1, EncodableValue(), false},
+      {1, false, 0, withId, false},
+      {1, false, 0, EncodableValue(), true},  // without an id only the global switch counts
+      {1, false, 1, withId, true},
+      {0, true, std::nullopt, withId, true},  // a text "0" is not a DWORD 0
   };
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
@@ -112,7 +121,9 @@ TEST(RegistrySettingsTest, NotificationsFollowTheGlobalSwitchThenTheApplications
     } else {
       app.remove();
     }
-    EXPECT_EQ(notificationsEnabledFor(c.id), c.expected) << "case " << i;
+    EXPECT_EQ(channel.call("isNotificationsEnabled", c.arguments),
+              MethodResponse::success(c.expected))
+        << "case " << i;
   }
 }
 

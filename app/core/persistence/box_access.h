@@ -1,0 +1,64 @@
+#pragma once
+
+#include "core/historykey/history_key.h"
+#include "store/quillet_error.h"
+#include "store/value.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace vellicor::persistence {
+
+// What the history needs of one open box of the store. Every call is synchronous: a write
+// has changed the box's memory and appended its frames when it returns, or it throws
+// quillet::QuilletError and the box is as it was. A box that was closed throws on every call.
+class BoxAccess {
+ public:
+  virtual ~BoxAccess() = default;
+
+  virtual QString name() const = 0;
+  // The value under key, or defaultValue when the key is absent.
+  virtual quillet::Value get(const quillet::Key& key, const quillet::Value& defaultValue) const = 0;
+  virtual void put(const quillet::Key& key, const quillet::Value& value) = 0;
+  // All pairs in one write, in the order given.
+  virtual void putAll(const std::vector<std::pair<quillet::Key, quillet::Value>>& pairs) = 0;
+  virtual void deleteAll(const std::vector<quillet::Key>& keys) = 0;
+  virtual void compact() = 0;
+};
+
+// An encrypted box whose frames do not match the key it was opened with. The store left the
+// box's files untouched.
+class BoxKeyMismatchError : public quillet::QuilletError {
+ public:
+  using quillet::QuilletError::QuilletError;
+};
+
+// The store's engine as the persistence service uses it. Box names are compared
+// case-insensitively by the engine; the service uses lower-case names only.
+class HistoryStoreEngine {
+ public:
+  virtual ~HistoryStoreEngine() = default;
+
+  // Starts the engine with folder (absolute) as the home of its box files.
+  virtual void initEngine(const QString& folder) = 0;
+  // The file of box name inside the engine's home folder; the name of its compaction file is
+  // this path with the extension ".quilletc".
+  virtual QString boxFilePath(const QString& name) const = 0;
+  // registerHistoryAdapters on the engine's type registry.
+  virtual void registerHistoryAdapters() = 0;
+  virtual bool isBoxOpen(const QString& name) const = 0;
+  // Opens (or creates) the box, encrypted with key when given. Throws QuilletError; throws
+  // BoxKeyMismatchError when the box's frames were written under another key.
+  virtual std::shared_ptr<BoxAccess> openBox(const QString& name,
+                                             const std::optional<historykey::HistoryKey>& key) = 0;
+  // Closes the open box of that name; the box objects handed out throw from then on.
+  virtual void closeBox(const QString& name) = 0;
+  // Removes the files of the box, closing it first when it is open.
+  virtual void deleteBoxFromDisk(const QString& name) = 0;
+};
+
+}  // namespace vellicor::persistence

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "core/persistence/box_access.h"
+#include "core/records/clipboard_entry.h"
+
+#include <QList>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace vellicor::persistence {
+
+// The history box's keys besides the entries, which are stored under their integer ids.
+namespace boxkeys {
+inline constexpr char order[] = "__order__";                   // ids in display order, newest first
+inline constexpr char nextId[] = "__next_id__";                // the last id handed out
+inline constexpr char schemaVersion[] = "__schema_version__";  // 4, written with every change
+inline constexpr std::int64_t kSchemaVersion = 4;
+}  // namespace boxkeys
+
+// The open history box.
+class HistoryBox {
+ public:
+  explicit HistoryBox(std::shared_ptr<BoxAccess> box) : box_(std::move(box)) {}
+
+  BoxAccess& box() const { return *box_; }
+
+  // The stored counter plus one (1 when it is absent or not an integer), stored before the
+  // entry that uses it exists. The box applies the put to memory at once, so calls that
+  // follow each other get distinct, increasing ids.
+  std::int64_t nextId();
+  void setNextId(std::int64_t id);
+
+ private:
+  std::shared_ptr<BoxAccess> box_;
+};
+
+// The stored order: the integer elements of "__order__" when it is a list, otherwise empty.
+// Elements that are not integer ids the store can key (1 to 4,294,967,295) are skipped.
+QList<std::int64_t> readStoredOrder(const BoxAccess& box);
+
+// The entries of the stored order, in that order. Ids without an entry, or holding another
+// kind of value, are skipped; an entry that could not be decoded is skipped with a WARNING on
+// logger PersistenceService.
+QList<records::ClipboardEntry> loadHistoryEntries(const BoxAccess& box);
+
+// Writes one history change, each step one box call, in an order that a crash between two
+// calls cannot turn into a lost entry: a moved entry is written under its new id before its
+// old id is deleted.
+//   1. putAll(entries), when there are any;
+//   2. put("__schema_version__", 4), always;
+//   3. put("__order__", order), when order is given;
+//   4. deleteAll(deletedIds), when there are any;
+//   5. put("__next_id__", 0), when clear.
+// A crash after any step leaves every entry of the old or of the new order readable.
+void writeHistoryBox(BoxAccess& box, const QList<std::int64_t>& deletedIds,
+                     const std::optional<QList<std::int64_t>>& order, bool clear,
+                     const QList<records::ClipboardEntry>& entries);
+
+// Makes the box hold exactly list: the ids of the stored order that list lacks are deleted,
+// the order becomes the ids of list, every entry of list is written; clear when list is empty.
+void writeAllEntries(BoxAccess& box, const QList<records::ClipboardEntry>& list);
+
+}  // namespace vellicor::persistence

@@ -1,0 +1,171 @@
+#include "core/logging/logger.h"
+#include "core/persistence/history_box.h"
+#include "fake_history_engine.h"
+
+#include <gtest/gtest.h>
+
+namespace vellicor::persistence {
+namespace {
+
+using quillet::Key;
+using quillet::Value;
+using records::ClipboardEntry;
+using testing::Contents;
+using testing::RecordingBox;
+
+ClipboardEntry entry(std::int64_t id, const QString& text) {
+  ClipboardEntry e;
+  e.id = id;
+  e.text = text;
+  e.timestamp = QDateTime::fromMSecsSinceEpoch(id * 1000, Qt::UTC);
+  return e;
+}
+
+class HistoryBoxTest : public ::testing::Test {
+ protected:
+  std::shared_ptr<Contents> contents_ = std::make_shared<Contents>();
+  QStringList log_;
+  std::shared_ptr<RecordingBox> box_ = std::make_shared<RecordingBox>("b", contents_, log_);
+  HistoryBox history_{box_};
+};
+
+TEST_F(HistoryBoxTest, NextIdCountsFromTheStoredCounter) {
+  EXPECT_EQ(history_.nextId(), 1);
+  EXPECT_EQ(history_.nextId(), 2);
+  EXPECT_EQ(log_, QStringList({"put __next_id__ 1", "put __next_id__ 2"}));
+  (*contents_)[Key("__next_id__")] = Value("seven");
+  EXPECT_EQ(history_.nextId(), 1);
+  (*contents_)[Key("__next_id__")] = Value(2.0);
+  EXPECT_EQ(history_.nextId(), 1);
+  history_.setNextId(41);
+  EXPECT_EQ(history_.nextId(), 42);
+}
+
+TEST_F(HistoryBoxTest, StoredOrderForms) {
+  const struct {
+    const char* name;
+    std::optional<Value> order;
+    QList<std::int64_t> ids;
+  } cases[] = {
+      {"missing", std::nullopt, {}},
+      {"text", Value("5,3,9"), {}},
+      {"integers", Value::intList({5, 3, 9}), {5, 3, 9}},
+      {"any values", Value::list({Value(5), Value("x"), Value(2.5), Value(9)}), {5, 9}},
+      {"out of key range", Value::intList({0, -3, 4294967296, 4294967295}), {4294967295}},
+      {"strings", Value::stringList({"1"}), {}},
+  };
+  for (const auto& c : cases) {
+    contents_->clear();
+    if (c.order) {
+      (*contents_)[Key("__order__")] = *c.order;
+    }
+    EXPECT_EQ(readStoredOrder(*box_), c.ids) << c.name;
+  }
+}
+
+TEST_F(HistoryBoxTest, LoadFollowsTheOrderAndSkipsWhatIsNotAnEntry) {
+  (*contents_)[Key("__order__")] = Value::intList({5, 3, 9, 8, 2});
+  (*contents_)[Key(5)] = Value::make<StoredClipboardEntry>(entry(5, "five"));
+  (*contents_)[Key(9)] = Value::make<StoredClipboardEntry>(entry(9, "nine"));
+  (*contents_)[Key(8)] = Value("not an entry");
+  (*contents_)[Key(2)] = Value::make<UnreadableClipboardEntry>("ClipboardEntry.hash: expected x");
+  (*contents_)[Key(7)] = Value::make<StoredClipboardEntry>(entry(7, "not in the order"));
+  QStringList warnings;
+  logging::ScopedRecordListener listener(
+      [&](const logging::LogRecord& r) { warnings.append(r.loggerName + ": " + r.message); });
+  const QList<ClipboardEntry> loaded = loadHistoryEntries(*box_);
+  ASSERT_EQ(loaded.size(), 2);
+  EXPECT_EQ(loaded[0].text, QString("five"));
+  EXPECT_EQ(loaded[1].text, QString("nine"));
+  EXPECT_EQ(warnings, QStringList({"PersistenceService: Skipping history entry 2 that cannot be "
+                                   "read: ClipboardEntry.hash: expected x"}));
+}
+
+TEST_F(HistoryBoxTest, WriteSequences) {
+  const ClipboardEntry one = entry(1, "one");
+  const ClipboardEntry two = entry(2, "two");
+  const struct {
+    const char* name;
+    QList<std::int64_t> deleted;
+    std::optional<QList<std::int64_t>> order;
+    bool clear;
+    QList<ClipboardEntry> entries;
+    QStringList calls;
+  } cases[] = {
+      {"add",
+       {},
+       QList<std::int64_t>{2, 1},
+       false,
+       {two},
+       {"putAll 2", "put __schema_version__ 4", "put __order__ [2,1]"}},
+      {"add with trim",
+       {1},
+       QList<std::int64_t>{2},
+       false,
+       {two},
+       {"putAll 2", "put __schema_version__ 4", "put __order__ [2]", "deleteAll 1"}},
+      {"pin", {}, std::nullopt, false, {one}, {"putAll 1", "put __schema_version__ 4"}},
+      {"delete last",
+       {1},
+       QList<std::int64_t>{},
+       true,
+       {},
+       {"put __schema_version__ 4", "put __order__ []", "deleteAll 1", "put __next_id__ 0"}},
+      {"remove",
+       {1, 2},
+       QList<std::int64_t>{3},
+       false,
+       {},
+       {"put __schema_version__ 4", "put __order__ [3]", "deleteAll 1,2"}},
+  };
+  for (const auto& c : cases) {
+    log_.clear();
+    writeHistoryBox(*box_, c.deleted, c.order, c.clear, c.entries);
+    EXPECT_EQ(log_, c.calls) << c.name;
+  }
+}
+
+// A re-copied entry moves to a new id; a crash after any box call (every later call fails)
+// must leave its content readable.
+TEST(HistoryBoxCrash, MovedEntryIsNeverLost) {
+  for (int crashAt = 0; crashAt <= 4; ++crashAt) {
+    auto contents = std::make_shared<Contents>();
+    QStringList log;
+    auto box = std::make_shared<RecordingBox>("b", contents, log);
+    writeAllEntries(*box, {entry(2, "second"), entry(1, "moved")});
+    HistoryBox history(box);
+    history.setNextId(2);
+
+    box->failFrom(crashAt);
+    try {
+      const std::int64_t id = history.nextId();
+      ClipboardEntry moved = entry(1, "moved");
+      moved.id = id;
+      writeHistoryBox(*box, {1}, QList<std::int64_t>{id, 2}, false, {moved});
+    } catch (const quillet::QuilletError&) {
+      // the crash
+    }
+    QStringList texts;
+    for (const ClipboardEntry& e : loadHistoryEntries(*box)) {
+      texts.append(*e.text);
+    }
+    EXPECT_TRUE(texts.contains("moved"))
+        << "crash at call " << crashAt << ": " << texts.join(",").toStdString();
+    EXPECT_TRUE(texts.contains("second"));
+  }
+}
+
+TEST_F(HistoryBoxTest, WriteAllEntriesReplacesTheStoredHistory) {
+  writeAllEntries(*box_, {entry(3, "a"), entry(2, "b"), entry(1, "c")});
+  log_.clear();
+  writeAllEntries(*box_, {entry(7, "x"), entry(2, "b")});
+  EXPECT_EQ(log_, QStringList({"putAll 7,2", "put __schema_version__ 4", "put __order__ [7,2]",
+                               "deleteAll 3,1"}));
+  log_.clear();
+  writeAllEntries(*box_, {});
+  EXPECT_EQ(log_, QStringList({"put __schema_version__ 4", "put __order__ []", "deleteAll 7,2",
+                               "put __next_id__ 0"}));
+}
+
+}  // namespace
+}  // namespace vellicor::persistence

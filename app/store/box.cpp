@@ -1,0 +1,169 @@
+#include "store/box.h"
+
+#include <unordered_map>
+
+#include "store/engine_log.h"
+#include "store/file_backend.h"
+#include "store/quillet_error.h"
+#include "store/storage_engine.h"
+
+namespace quillet {
+
+bool shouldCompact(size_t liveEntries, size_t deletedEntries) {
+  if (deletedEntries <= 60)
+    return false;
+  if (liveEntries == 0)
+    return true;
+  return static_cast<double>(deletedEntries) / static_cast<double>(liveEntries) > 0.15;
+}
+
+Box::Box(StorageEngine* engine, std::string name, std::unique_ptr<FileStorageBackend> backend,
+         std::shared_ptr<BoxEventNotifier> notifier, std::unique_ptr<Keystore> keystore)
+    : engine_(engine),
+      name_(std::move(name)),
+      backend_(std::move(backend)),
+      notifier_(std::move(notifier)),
+      keystore_(std::move(keystore)) {}
+
+Box::~Box() {
+  if (!backendClosed_) {
+    try {
+      backend_->close();
+    } catch (const QuilletError&) {
+    }
+  }
+}
+
+void Box::checkOpen() const {
+  if (!open_)
+    throw QuilletError("Box has already been closed.");
+}
+
+void Box::put(const Key& key, Value value) {
+  std::vector<std::pair<Key, Value>> pairs;
+  pairs.emplace_back(key, std::move(value));
+  putAll(std::move(pairs));
+}
+
+void Box::putAll(std::vector<std::pair<Key, Value>> pairs) {
+  checkOpen();
+  std::vector<FramePtr> frames;
+  frames.reserve(pairs.size());
+  std::unordered_map<Key, size_t, KeyHash> position;
+  for (auto& [key, value] : pairs) {
+    Key stored = storableKey(key);
+    const auto [it, added] = position.emplace(stored, frames.size());
+    if (!added) {
+      frames[it->second]->value = std::move(value);
+      continue;
+    }
+    frames.push_back(std::make_shared<Frame>(Frame::put(std::move(stored), std::move(value))));
+  }
+  writeFrames(std::move(frames));
+}
+
+Value Box::get(const Key& key, Value defaultValue) const {
+  checkOpen();
+  const Frame* frame = keystore_->get(key);
+  return frame ? frame->value : defaultValue;
+}
+
+bool Box::containsKey(const Key& key) const {
+  checkOpen();
+  return keystore_->get(key) != nullptr;
+}
+
+void Box::deleteAll(const std::vector<Key>& keys) {
+  checkOpen();
+  std::vector<FramePtr> frames;
+  std::unordered_map<Key, bool, KeyHash> seen;
+  for (const Key& key : keys) {
+    if (!keystore_->get(key) || !seen.emplace(key, true).second)
+      continue;
+    frames.push_back(std::make_shared<Frame>(Frame::deletion(key)));
+  }
+  writeFrames(std::move(frames));
+}
+
+size_t Box::length() const {
+  checkOpen();
+  return keystore_->length();
+}
+
+std::vector<Key> Box::keys() const {
+  checkOpen();
+  return keystore_->keys();
+}
+
+size_t Box::deletedEntries() const {
+  return keystore_->deletedEntries();
+}
+
+BoxEventNotifier::Subscription Box::watch(BoxListener listener) {
+  return BoxEventNotifier::listen(notifier_, std::move(listener));
+}
+
+void Box::writeFrames(std::vector<FramePtr> frames) {
+  checkOpen();
+  if (frames.empty())
+    return;
+  // Encoding first: a value the format cannot hold fails before memory changes.
+  const std::vector<uint8_t> bytes = backend_->encode(frames);
+  if (!keystore_->beginTransaction(frames))
+    return;
+  try {
+    backend_->append(bytes, frames);
+  } catch (const QuilletError&) {
+    keystore_->cancelTransaction();
+    notifier_->flush();
+    throw;
+  }
+  keystore_->commitTransaction();
+  notifier_->flush();
+  performCompactionIfNeeded();
+}
+
+void Box::performCompactionIfNeeded() {
+  if (!shouldCompact(keystore_->length(), keystore_->deletedEntries()))
+    return;
+  try {
+    compact();
+  } catch (const QuilletError& e) {
+    engineLog("Automatic compaction of box \"" + name_ + "\" failed: " + e.toString());
+  }
+}
+
+void Box::compact() {
+  checkOpen();
+  if (keystore_->deletedEntries() == 0)
+    return;
+  backend_->compact(keystore_->frames());
+  keystore_->resetDeletedEntries();
+}
+
+void Box::close() {
+  if (!open_)
+    return;
+  open_ = false;
+  notifier_->close();
+  if (engine_)
+    engine_->unregisterBox(name_);
+  backendClosed_ = true;
+  backend_->close();
+}
+
+void Box::deleteFromDisk() {
+  if (open_) {
+    open_ = false;
+    notifier_->close();
+    if (engine_)
+      engine_->unregisterBox(name_);
+  }
+  if (!backendClosed_) {
+    backendClosed_ = true;
+    backend_->close();
+  }
+  backend_->deleteBoxFile();
+}
+
+}  // namespace quillet

@@ -1,0 +1,162 @@
+// POSIX files: pread/pwrite at explicit offsets, ftruncate, fsync, rename and flock.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+
+#include "store/file_system.h"
+#include "store/quillet_error.h"
+
+namespace quillet {
+namespace {
+
+namespace fs = std::filesystem;
+
+[[noreturn]] void fail(const char* call, const fs::path& path, int error) {
+  throw FileSystemError(
+      std::string(call) + " failed for " + path.string() + ": " + std::strerror(error), error);
+}
+
+class PosixFile final : public File {
+ public:
+  PosixFile(int fd, fs::path path) : fd_(fd), path_(std::move(path)) {}
+  ~PosixFile() override {
+    if (fd_ >= 0)
+      ::close(fd_);
+  }
+  PosixFile(const PosixFile&) = delete;
+  PosixFile& operator=(const PosixFile&) = delete;
+
+  uint64_t size() override {
+    struct stat st;
+    if (::fstat(fd_, &st) != 0)
+      fail("fstat", path_, errno);
+    return static_cast<uint64_t>(st.st_size);
+  }
+
+  size_t readAt(uint64_t offset, std::span<uint8_t> out) override {
+    size_t done = 0;
+    while (done < out.size()) {
+      const ssize_t n =
+          ::pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
+      if (n < 0) {
+        if (errno == EINTR)
+          continue;
+        fail("pread", path_, errno);
+      }
+      if (n == 0)
+        break;
+      done += static_cast<size_t>(n);
+    }
+    return done;
+  }
+
+  void writeAt(uint64_t offset, std::span<const uint8_t> bytes) override {
+    size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done,
+                                 static_cast<off_t>(offset + done));
+      if (n < 0) {
+        if (errno == EINTR)
+          continue;
+        fail("pwrite", path_, errno);
+      }
+      done += static_cast<size_t>(n);
+    }
+  }
+
+  void truncate(uint64_t size) override {
+    if (::ftruncate(fd_, static_cast<off_t>(size)) != 0)
+      fail("ftruncate", path_, errno);
+  }
+
+  void sync() override {
+    if (::fsync(fd_) != 0)
+      fail("fsync", path_, errno);
+  }
+
+  void lock() override {
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0)
+      return;
+    const int error = errno;
+    if (error == EWOULDBLOCK) {
+      throw BoxLockedError("The lock file " + path_.string() +
+                               " is held by another process: " + std::strerror(error),
+                           error);
+    }
+    fail("flock", path_, error);
+  }
+
+  void close() override {
+    const int fd = fd_;
+    fd_ = -1;
+    if (fd >= 0 && ::close(fd) != 0)
+      fail("close", path_, errno);
+  }
+
+ private:
+  int fd_;
+  fs::path path_;
+};
+
+class PosixFileSystem final : public FileSystem {
+ public:
+  std::unique_ptr<File> open(const fs::path& path, OpenMode mode) override {
+    int flags = O_RDWR | O_CREAT | O_CLOEXEC;
+    if (mode == OpenMode::truncate)
+      flags |= O_TRUNC;
+    const int fd = ::open(path.c_str(), flags, 0644);
+    if (fd < 0)
+      fail("open", path, errno);
+    return std::make_unique<PosixFile>(fd, path);
+  }
+
+  bool exists(const fs::path& path) override {
+    std::error_code error;
+    const bool found = fs::exists(path, error);
+    if (error)
+      fail("stat", path, error.value());
+    return found;
+  }
+
+  void remove(const fs::path& path) override {
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+      fail("unlink", path, errno);
+  }
+
+  void rename(const fs::path& from, const fs::path& to) override {
+    if (::rename(from.c_str(), to.c_str()) != 0)
+      fail("rename", from, errno);
+  }
+
+  void createDirectories(const fs::path& path) override {
+    std::error_code error;
+    fs::create_directories(path, error);
+    if (error)
+      fail("mkdir", path, error.value());
+  }
+
+  void syncDirectory(const fs::path& path) override {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+      fail("open", path, errno);
+    const int rc = ::fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    if (rc != 0)
+      fail("fsync", path, error);
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<FileSystem> nativeFileSystem() {
+  static const std::shared_ptr<FileSystem> instance = std::make_shared<PosixFileSystem>();
+  return instance;
+}
+
+}  // namespace quillet

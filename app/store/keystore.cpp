@@ -1,0 +1,115 @@
+#include "store/keystore.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace quillet {
+
+bool Keystore::KeyTransaction::adds(const Key& key) const {
+  return std::find(added.begin(), added.end(), key) != added.end();
+}
+
+bool Keystore::KeyTransaction::touches(const Key& key) const {
+  return replaced.contains(key) || adds(key);
+}
+
+Keystore::Keystore(std::shared_ptr<BoxEventNotifier> notifier, uint64_t seed)
+    : notifier_(std::move(notifier)), index_(seed) {}
+
+void Keystore::emit(const Key& key, const Value& value, bool deleted) {
+  if (notifier_)
+    notifier_->emit(BoxEvent{key, value, deleted});
+}
+
+FramePtr Keystore::insertFrame(FramePtr frame, bool notify) {
+  FramePtr result;
+  if (frame->deleted) {
+    if (auto removed = index_.remove(frame->key))
+      result = std::move(*removed);
+  } else if (auto replaced = index_.insert(frame->key, frame)) {
+    result = std::move(*replaced);
+  }
+  if (result)
+    ++deletedEntries_;
+  if (notify && (!frame->deleted || result)) {
+    emit(frame->key, frame->deleted ? result->value : frame->value, frame->deleted);
+  }
+  return result;
+}
+
+bool Keystore::beginTransaction(const std::vector<FramePtr>& frames) {
+  KeyTransaction transaction;
+  for (const auto& frame : frames) {
+    // The frame before the write is the one to restore: a key written twice in one write
+    // keeps the first replaced frame, and a key new to this write has none.
+    const bool seen = transaction.touches(frame->key);
+    if (!frame->deleted && !transaction.adds(frame->key))
+      transaction.added.push_back(frame->key);
+    FramePtr replaced = insertFrame(frame);
+    if (replaced && !seen)
+      transaction.replaced.emplace(frame->key, std::move(replaced));
+  }
+  if (transaction.added.empty() && transaction.replaced.empty())
+    return false;
+  transactions_.push_back(std::move(transaction));
+  return true;
+}
+
+void Keystore::commitTransaction() {
+  assert(!transactions_.empty());
+  transactions_.pop_front();
+}
+
+void Keystore::cancelTransaction() {
+  assert(!transactions_.empty());
+  KeyTransaction cancelled = std::move(transactions_.front());
+  transactions_.pop_front();
+  const auto firstToucher = [&](const Key& key) -> KeyTransaction* {
+    for (auto& t : transactions_) {
+      if (t.touches(key))
+        return &t;
+    }
+    return nullptr;
+  };
+  for (auto& [key, old] : cancelled.replaced) {
+    if (KeyTransaction* later = firstToucher(key)) {
+      later->replaced[key] = old;
+      continue;
+    }
+    index_.insert(key, old);
+    emit(key, old->value, false);
+  }
+  for (const Key& key : cancelled.added) {
+    const bool wasNew = !cancelled.replaced.contains(key);
+    if (KeyTransaction* later = firstToucher(key)) {
+      if (wasNew && later->replaced.contains(key))
+        later->replaced.erase(key);
+      continue;
+    }
+    if (wasNew) {
+      if (auto removed = index_.remove(key))
+        emit(key, (*removed)->value, true);
+    }
+  }
+}
+
+const Frame* Keystore::get(const Key& key) const {
+  const FramePtr* frame = index_.get(key);
+  return frame ? frame->get() : nullptr;
+}
+
+std::vector<Key> Keystore::keys() const {
+  std::vector<Key> keys;
+  keys.reserve(index_.length());
+  index_.forEach([&](const Key& key, const FramePtr&) { keys.push_back(key); });
+  return keys;
+}
+
+std::vector<FramePtr> Keystore::frames() const {
+  std::vector<FramePtr> frames;
+  frames.reserve(index_.length());
+  index_.forEach([&](const Key&, const FramePtr& frame) { frames.push_back(frame); });
+  return frames;
+}
+
+}  // namespace quillet

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "store/box_event.h"
+#include "store/frame.h"
+#include "store/indexable_skip_list.h"
+#include "store/key_order.h"
+
+namespace quillet {
+
+// The live entries of one box and the transactions of writes whose file write has not
+// finished. Frames are shared with the index, pending transactions and compaction.
+//
+// Transactions leave the queue oldest first. cancelTransaction undoes the oldest one while
+// keeping the effect of every later pending write: a key that a later transaction touched
+// hands its restore duty on to that transaction instead of being restored now.
+class Keystore {
+ public:
+  explicit Keystore(std::shared_ptr<BoxEventNotifier> notifier, uint64_t seed = 0x5eed);
+  Keystore(const Keystore&) = delete;
+  Keystore& operator=(const Keystore&) = delete;
+
+  // Applies a put or a deletion frame; returns the frame replaced or removed. Each replaced or
+  // removed frame counts as one dead frame.
+  FramePtr insertFrame(FramePtr frame, bool notify = true);
+  // Applies the frames of one write; false (and nothing queued) when nothing changed.
+  bool beginTransaction(const std::vector<FramePtr>& frames);
+  void commitTransaction();
+  void cancelTransaction();
+  size_t pendingTransactions() const { return transactions_.size(); }
+
+  const Frame* get(const Key& key) const;
+  size_t length() const { return index_.length(); }
+  size_t deletedEntries() const { return deletedEntries_; }
+  void resetDeletedEntries() { deletedEntries_ = 0; }
+  std::vector<Key> keys() const;
+  // The current frames, in key order (one copy of the pointers).
+  std::vector<FramePtr> frames() const;
+
+ private:
+  struct KeyTransaction {
+    std::vector<Key> added;
+    std::unordered_map<Key, FramePtr, KeyHash> replaced;
+    bool touches(const Key& key) const;
+    bool adds(const Key& key) const;
+  };
+
+  void emit(const Key& key, const Value& value, bool deleted);
+
+  std::shared_ptr<BoxEventNotifier> notifier_;
+  IndexableSkipList<Key, FramePtr, KeyCompare> index_;
+  std::deque<KeyTransaction> transactions_;
+  size_t deletedEntries_ = 0;
+};
+
+}  // namespace quillet

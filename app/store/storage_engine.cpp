@@ -1,0 +1,130 @@
+#include "store/storage_engine.h"
+
+#include <cstdlib>
+
+#include "store/aes_cipher.h"
+#include "store/builtin_adapters.h"
+#include "store/file_backend.h"
+#include "store/quillet_error.h"
+
+namespace quillet {
+
+namespace fs = std::filesystem;
+
+fs::path documentsFolder() {
+#ifdef _WIN32
+  if (const char* profile = std::getenv("USERPROFILE"); profile && *profile) {
+    return fs::path(profile) / "Documents";
+  }
+#else
+  if (const char* documents = std::getenv("XDG_DOCUMENTS_DIR"); documents && *documents) {
+    return fs::path(documents);
+  }
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return fs::path(home) / "Documents";
+#endif
+  throw QuilletError("The user's documents folder could not be found.");
+}
+
+StorageEngine::StorageEngine(std::shared_ptr<FileSystem> fs)
+    : fs_(fs ? std::move(fs) : nativeFileSystem()) {
+  registerInternalAdapters(*this);
+}
+
+StorageEngine::~StorageEngine() {
+  auto boxes = std::move(openBoxes_);
+  for (auto& [name, box] : boxes) {
+    box->detach();
+    try {
+      box->close();
+    } catch (const QuilletError&) {
+    }
+  }
+}
+
+StorageEngine& StorageEngine::instance() {
+  static StorageEngine* engine = [] {
+    static StorageEngine global;
+    return &global;
+  }();
+  return *engine;
+}
+
+std::string StorageEngine::boxName(std::string_view name) {
+  std::string lower(name);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c - 'A' + 'a');
+  }
+  // The name becomes a file name in the home folder: it may not lead out of it.
+  if (lower.empty() || lower == "." || lower == ".." ||
+      lower.find_first_of(std::string_view("/\\:\0", 4)) != std::string::npos) {
+    throw QuilletError("Invalid box name \"" + std::string(name) + "\".");
+  }
+  return lower;
+}
+
+void StorageEngine::initEngine(const fs::path& folder) {
+  guard_.recordMainThread();
+  initAtPath(folder.is_absolute() ? folder : documentsFolder() / folder);
+  registerStartupAdapters(*this);
+}
+
+void StorageEngine::initAtPath(const fs::path& path) {
+  guard_.recordMainThread();
+  guard_.check();
+  homePath_ = path;
+}
+
+std::shared_ptr<Box> StorageEngine::openBox(std::string_view name,
+                                            std::shared_ptr<const AesCipher> cipher) {
+  guard_.check();
+  const std::string lower = boxName(name);
+  if (const auto it = openBoxes_.find(lower); it != openBoxes_.end())
+    return it->second;
+  if (!homePath_) {
+    throw QuilletError("You need to initialize Quillet or provide a path to store the box.");
+  }
+  auto notifier = std::make_shared<BoxEventNotifier>();
+  auto keystore = std::make_unique<Keystore>(notifier);
+  Keystore& index = *keystore;
+  auto backend = FileStorageBackend::open(
+      fs_, *homePath_, lower, std::move(cipher), *this,
+      [&](Frame&& frame) { index.insertFrame(std::make_shared<Frame>(std::move(frame)), false); });
+  auto box = std::make_shared<Box>(this, lower, std::move(backend), std::move(notifier),
+                                   std::move(keystore));
+  openBoxes_.emplace(lower, box);
+  return box;
+}
+
+bool StorageEngine::isBoxOpen(std::string_view name) const {
+  return openBoxes_.contains(boxName(name));
+}
+
+std::shared_ptr<Box> StorageEngine::lookupBox(std::string_view name) const {
+  const auto it = openBoxes_.find(boxName(name));
+  if (it == openBoxes_.end()) {
+    throw QuilletError("Box not found. Did you forget to call Quillet.openBox()?");
+  }
+  return it->second;
+}
+
+void StorageEngine::deleteBoxFromDisk(std::string_view name) {
+  guard_.check();
+  const std::string lower = boxName(name);
+  if (const auto it = openBoxes_.find(lower); it != openBoxes_.end()) {
+    const auto box = it->second;
+    box->deleteFromDisk();
+    return;
+  }
+  if (!homePath_) {
+    throw QuilletError("You need to initialize Quillet or provide a path to store the box.");
+  }
+  deleteBoxFiles(*fs_, *homePath_, lower);
+}
+
+void StorageEngine::unregisterBox(const std::string& name) {
+  openBoxes_.erase(name);
+}
+
+}  // namespace quillet

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "store/box.h"
+#include "store/file_system.h"
+#include "store/thread_guard.h"
+#include "store/type_registry.h"
+
+namespace quillet {
+
+class AesCipher;
+
+// The store's entry point (messages call it Quillet) and its type registry. Boxes are opened
+// by name, compared case-insensitively (ASCII), at most one Box per name.
+//
+// Synchronous and single-threaded: call it from the thread that ran initEngine. Use from
+// another thread prints the multi-isolate warning (naming that thread's description) and goes
+// on; that thread would share these boxes without any locking.
+class StorageEngine : public TypeRegistry {
+ public:
+  // Registers the internal adapters. fs defaults to the operating system's files.
+  explicit StorageEngine(std::shared_ptr<FileSystem> fs = nullptr);
+  // Closes the boxes still open.
+  ~StorageEngine() override;
+
+  // The process-wide engine, made on first use and never destroyed.
+  static StorageEngine& instance();
+
+  // Starts the engine at folder: an absolute folder is used as it is, a relative one below
+  // the user's documents folder. Records the calling thread as the main one, then registers
+  // the colour and time-of-day adapters unless their ids are taken.
+  void initEngine(const std::filesystem::path& folder);
+  // Sets the home folder (may be called again; open boxes keep their files).
+  void initAtPath(const std::filesystem::path& path);
+  const std::optional<std::filesystem::path>& homePath() const { return homePath_; }
+
+  // The open box of that name, or a newly opened one (created empty when it has no file).
+  // A failed open leaves nothing behind: no box, no lock of ours, the file as it was.
+  std::shared_ptr<Box> openBox(std::string_view name,
+                               std::shared_ptr<const AesCipher> cipher = nullptr);
+  bool isBoxOpen(std::string_view name) const;
+  // Throws "Box not found. Did you forget to call Quillet.openBox()?" when not open.
+  std::shared_ptr<Box> lookupBox(std::string_view name) const;
+  // Deletes the box's files; an open box is closed first.
+  void deleteBoxFromDisk(std::string_view name);
+
+  FileSystem& fileSystem() { return *fs_; }
+  const ThreadGuard& threadGuard() const { return guard_; }
+
+ private:
+  friend class Box;
+  void unregisterBox(const std::string& name);
+  static std::string boxName(std::string_view name);
+
+  std::shared_ptr<FileSystem> fs_;
+  std::optional<std::filesystem::path> homePath_;
+  std::map<std::string, std::shared_ptr<Box>> openBoxes_;
+  ThreadGuard guard_;
+};
+
+// The user's documents folder; throws QuilletError when the system has none.
+std::filesystem::path documentsFolder();
+
+}  // namespace quillet

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include "store/aes_cipher.h"
+#include "store/builtin_types.h"
+#include "store/file_backend.h"
+#include "store/quillet_error.h"
+#include "store_fixture.h"
+
+namespace quillet {
+namespace {
+
+using test::StoreTest;
+
+std::string messageOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const QuilletError& e) {
+    return e.message();
+  }
+  return "<no error>";
+}
+
+TEST_F(StoreTest, PutGetAndDefaults) {
+  auto box = open();
+  box->put(1, "one");
+  EXPECT_EQ(box->get(1), Value("one"));  // at once
+  box->put("nothing", Value());
+  EXPECT_EQ(box->get("nothing", "default"), Value());
+  EXPECT_EQ(box->get("absent", "default"), Value("default"));
+  box->putAll({{2, 2.5}, {"b", Value::intList({3, 1})}, {"a", true}});
+  EXPECT_EQ(box->keys(), (std::vector<Key>{1, 2, "a", "b", "nothing"}));
+  EXPECT_EQ(box->length(), 5u);
+  box->deleteAll({1, "a", "absent"});
+  EXPECT_EQ(box->keys(), (std::vector<Key>{2, "b", "nothing"}));
+
+  restartEngine();
+  box = open();
+  EXPECT_EQ(box->keys(), (std::vector<Key>{2, "b", "nothing"}));
+  EXPECT_EQ(box->get("b"), Value::intList({3, 1}));
+  EXPECT_EQ(box->deletedEntries(), 2u);
+}
+
+TEST_F(StoreTest, EmptyWritesWriteNothingAndEmitNothing) {
+  auto box = open();
+  box->put(1, "x");
+  std::vector<BoxEvent> events;
+  auto subscription = box->watch([&](const BoxEvent& e) { events.push_back(e); });
+  const auto before = readFile("box.quillet");
+  const int writes = fs_->calls(test::FaultyFileSystem::Op::write);
+  box->deleteAll({"absent", 99});
+  box->putAll({});
+  EXPECT_EQ(readFile("box.quillet"), before);
+  EXPECT_EQ(fs_->calls(test::FaultyFileSystem::Op::write), writes);
+  EXPECT_TRUE(events.empty());
+}
+
+TEST_F(StoreTest, EventsFollowEachWrite) {
+  auto box = open();
+  std::vector<BoxEvent> events;
+  auto subscription = box->watch([&](const BoxEvent& e) { events.push_back(e); });
+  box->put("k", 1);
+  box->put("k", 2);
+  box->deleteAll({"k"});
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[0], (BoxEvent{"k", 1, false}));
+  EXPECT_EQ(events[2], (BoxEvent{"k", 2, true}));  // the removed value
+  EXPECT_TRUE(events[2].deleted);
+  subscription.cancel();
+  box->put("k", 3);
+  EXPECT_EQ(events.size(), 3u);
+}
+
+TEST_F(StoreTest, EachWriteIsOneAppendAtTheEnd) {
+  auto box = open();
+  const int writes = fs_->writesTo(".quillet");
+  box->putAll({{1, "a"}, {2, "b"}, {3, "c"}});
+  box->put(4, "d");
+  EXPECT_EQ(fs_->writesTo(".quillet") - writes, 2);
+  EXPECT_EQ(box->backend().writeOffset(), readFile("box.quillet").size());
+  const auto frames = box->keystore().frames();
+  EXPECT_EQ(frames[0]->offset, 0);
+  EXPECT_EQ(frames[3]->offset, frames[2]->offset + *frames[2]->length);
+}
+
+TEST_F(StoreTest, KeysAndValuesTheFormatCannotHoldChangeNothing) {
+  auto box = open();
+  box->put(1, "kept");
+  const auto before = readFile("box.quillet");
+  std::vector<BoxEvent> events;
+  auto subscription = box->watch([&](const BoxEvent& e) { events.push_back(e); });
+  struct Unregistered : Object {};
+  EXPECT_THROW(box->put(-1, "x"), QuilletError);
+  EXPECT_THROW(box->put(int64_t{1} << 32, "x"), QuilletError);
+  EXPECT_THROW(box->put(std::string(256, 'k'), "x"), QuilletError);
+  EXPECT_THROW(box->putAll({{2, "ok"}, {-3, "bad"}}), QuilletError);
+  EXPECT_THROW(box->putAll({{2, "ok"}, {3, Value::make<Unregistered>()}}), QuilletError);
+  EXPECT_EQ(readFile("box.quillet"), before);
+  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(box->keys(), (std::vector<Key>{1}));
+}
+
+TEST_F(StoreTest, NamesAreCaseInsensitiveAndMakeTheirFiles) {
+  auto a = open("History_Plain");
+  auto b = open("history_plain");
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(a->name(), "history_plain");
+  EXPECT_TRUE(exists("history_plain.quillet"));
+  EXPECT_EQ(readFile("history_plain.quillet").size(), 0u);
+  const auto lock = readFile("history_plain.lock");
+  EXPECT_EQ(std::string(lock.begin(), lock.end()), R"({"isolated":false})");
+  EXPECT_TRUE(engine_->isBoxOpen("HISTORY_PLAIN"));
+  for (const char* bad : {"", "..", "a/b", "a\\b"}) {
+    EXPECT_THROW(open(bad), QuilletError) << bad;
+  }
+}
+
+TEST_F(StoreTest, ClosedBoxLeavesTheEngineAndRefusesUse) {
+  auto box = open();
+  box->put(1, 1);
+  box->close();
+  box->close();  // nothing more
+  EXPECT_FALSE(engine_->isBoxOpen("box"));
+  EXPECT_EQ(messageOf([&] { engine_->lookupBox("box"); }),
+            "Box not found. Did you forget to call Quillet.openBox()?");
+  EXPECT_FALSE(exists("box.lock"));
+  EXPECT_TRUE(exists("box.quillet"));
+  for (const auto& use : std::vector<std::function<void()>>{
+           [&] { box->get(1); }, [&] { box->length(); }, [&] { box->put(2, 2); },
+           [&] { box->deleteAll({1}); }, [&] { box->compact(); }}) {
+    EXPECT_EQ(messageOf(use), "Box has already been closed.");
+  }
+  EXPECT_NE(open(), box);  // opened anew
+  EXPECT_EQ(open()->get(1), Value(1));
+}
+
+TEST_F(StoreTest, DeletingBoxesFromDisk) {
+  auto box = open();
+  box->put(1, 1);
+  engine_->deleteBoxFromDisk("BOX");  // open: closed, then its files go
+  EXPECT_FALSE(engine_->isBoxOpen("box"));
+  EXPECT_FALSE(exists("box.quillet"));
+  EXPECT_FALSE(exists("box.lock"));
+  EXPECT_THROW(box->get(1), QuilletError);
+
+  open("other")->close();
+  writeFile("other.quilletc", std::vector<uint8_t>{1});
+  engine_->deleteBoxFromDisk("other");
+  EXPECT_TRUE(filesStartingWith("other").empty());
+  engine_->deleteBoxFromDisk("never");  // nothing to delete
+}
+
+TEST_F(StoreTest, EngineStartAndErrors) {
+  StorageEngine fresh(fs_);
+  EXPECT_EQ(messageOf([&] { fresh.openBox("x"); }),
+            "You need to initialize Quillet or provide a path to store the box.");
+  fresh.initEngine(dir_ / "sub");
+  EXPECT_EQ(*fresh.homePath(), dir_ / "sub");
+  fresh.initEngine(dir_ / "sub");  // the start-up adapters stay, no duplicate error
+  EXPECT_TRUE(fresh.isAdapterRegistered(200));
+  fresh.openBox("x");
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "sub" / "x.quillet"));
+}
+
+TEST_F(StoreTest, StoredTypesSurviveReopen) {
+  auto box = open("typed", std::make_shared<AesCipher>(std::vector<uint8_t>(32, 9)));
+  ValueMap map;
+  map.set(1, "one");
+  box->putAll({{"date", Value::make<DateTime>(1700000000000000, true)},
+               {"big", Value::make<BigInt>(BigInt::fromUnsigned(UINT64_MAX))},
+               {"map", Value::map(map)},
+               {"color", Value::make<Color>(0.5, 0.25, 1.0, 0.0, ColorSpace::displayP3)}});
+  restartEngine();
+  box = open("typed", std::make_shared<AesCipher>(std::vector<uint8_t>(32, 9)));
+  EXPECT_EQ(box->get("date"), Value::make<DateTime>(1700000000000000, true));
+  EXPECT_EQ(box->get("big").objectAs<BigInt>()->decimal(), "18446744073709551615");
+  EXPECT_EQ(box->get("map"), Value::map(map));
+  EXPECT_EQ(box->get("color"), Value::make<Color>(0.5, 0.25, 1.0, 0.0, ColorSpace::displayP3));
+}
+
+}  // namespace
+}  // namespace quillet
