@@ -76,8 +76,12 @@ struct DesktopCapture : WithApp, ::testing::Test {
   std::unique_ptr<ClipboardStateNotifier> capture;
 
   void SetUp() override {
-    capture = std::make_unique<ClipboardStateNotifier>(CaptureServices{
-        clipboard, history, persistence, images, runner, [] { return CaptureSettings{}; }});
+    capture = std::make_unique<ClipboardStateNotifier>(
+        CaptureServices{clipboard, history, persistence, images, runner, [] {
+                          CaptureSettings settings;
+                          settings.preserveFormatting = true;
+                          return settings;
+                        }});
     waitUntil([&] { return capture->initialRead().isFinished(); });
     capture->startWatching();
   }
