@@ -1,6 +1,7 @@
 // The persistence service with the desktop's secure store where none can be reached (no
 // session bus): the plain box is used, with the key store's and the fallback warnings.
 #include "core/logging/logger.h"
+#include "core/persistence/desktop_persistence.h"
 #include "core/persistence/persistence_service.h"
 #include "core/persistence/quillet_history_engine.h"
 #include "core/preferences/memory_preference_store.h"
@@ -10,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 namespace vellicor::persistence {
@@ -47,6 +50,19 @@ TEST(NoKeyring, ThePlainBoxIsUsed) {
   EXPECT_EQ(service->preferences().getBool("history_encryption"), true);
 }
 
+TEST(NoKeyring, DesktopServiceUsesTheApplicationSupportFolder) {
+  QTemporaryDir data;
+  qputenv("XDG_DATA_HOME", data.path().toUtf8());
+  auto service = securestore::testing::await(initDesktopPersistence());
+  const QString support = QDir(data.path()).filePath("vellicor");
+  EXPECT_EQ(service->imagesDir(), QDir(support).filePath("images"));
+  EXPECT_EQ(service->storeDir(), QDir(support).filePath("quillet"));
+  EXPECT_TRUE(QFile::exists(QDir(support).filePath("preferences.json")));
+  EXPECT_TRUE(QFile::exists(QDir(support).filePath("quillet/history_plain.quillet")));
+  EXPECT_FALSE(service->inMemoryMode());
+  EXPECT_EQ(service->preferences().getInt("version"), 1);
+}
+
 }  // namespace
 }  // namespace vellicor::persistence
 
@@ -54,6 +70,7 @@ int main(int argc, char** argv) {
   // No session bus, so nothing can be reached or activated.
   qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/vellicor-no-bus");
   QCoreApplication app(argc, argv);
+  QCoreApplication::setApplicationName("vellicor");
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
