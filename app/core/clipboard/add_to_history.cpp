@@ -53,7 +53,8 @@ QFuture<std::optional<std::int64_t>> addToHistory(CaptureServices& services,
     action.text = capText(*action.text);
     action.html.reset();
   }
-  action.maxEntries = std::clamp(settings.historyDepth, kMinHistoryDepth, kMaxHistoryDepth);
+  action.maxEntries =
+      static_cast<int>(std::clamp(settings.historyDepth, kMinHistoryDepth, kMaxHistoryDepth));
   if (settings.showNotifications) {
     action.notify = services.newEntryNotifier();
   }

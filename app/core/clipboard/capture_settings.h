@@ -1,17 +1,20 @@
 #pragma once
 
+#include <cstdint>
+
 namespace vellicor::clipboard {
 
-// The settings that capture applies when it adds an entry (a view of the settings state).
+// The settings that capture applies when it adds an entry (a view of the settings state; the
+// defaults are the settings' own).
 struct CaptureSettings {
   bool ignoreImages = false;
   bool ignoreFiles = false;
-  bool preserveFormatting = true;
-  int historyDepth = 100;
-  bool showNotifications = false;
+  bool preserveFormatting = false;
+  std::int64_t historyDepth = 200;  // as stored; clamped to 10..10000 when used
+  bool showNotifications = true;
 };
 
-inline constexpr int kMinHistoryDepth = 10;
-inline constexpr int kMaxHistoryDepth = 10000;
+inline constexpr std::int64_t kMinHistoryDepth = 10;
+inline constexpr std::int64_t kMaxHistoryDepth = 10000;
 
 }  // namespace vellicor::clipboard

@@ -100,3 +100,7 @@ size_t qHash(const ClipboardEntry& entry, size_t seed = 0);
 QString pathBaseName(const QString& path);
 
 }  // namespace vellicor::records
+
+// Every member is relocatable (Qt's implicitly shared types, optionals of them), so lists of
+// entries may move their elements with memcpy.
+Q_DECLARE_TYPEINFO(vellicor::records::ClipboardEntry, Q_RELOCATABLE_TYPE);

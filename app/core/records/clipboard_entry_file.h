@@ -23,3 +23,5 @@ struct ClipboardEntryFile {
 size_t qHash(const ClipboardEntryFile& file, size_t seed = 0);
 
 }  // namespace vellicor::records
+
+Q_DECLARE_TYPEINFO(vellicor::records::ClipboardEntryFile, Q_RELOCATABLE_TYPE);

@@ -38,7 +38,11 @@ std::int64_t xxh3(const QByteArray& b) {
 }
 
 struct CaptureTest : ::testing::Test {
-  CaptureTest() { app(); }
+  CaptureTest() {
+    app();
+    settings.preserveFormatting = true;
+    settings.showNotifications = false;
+  }
 
   FakeClipboard clipboard;
   FakeTimer timer;
@@ -255,7 +259,8 @@ TEST_F(CaptureTest, HtmlDroppedWithoutPreserveFormatting) {
 }
 
 TEST_F(CaptureTest, DepthIsClampedTo10Through10000) {
-  for (const auto& [depth, kept] : {std::pair{5, 10}, std::pair{20000, 10000}}) {
+  for (const auto& [depth, kept] :
+       {std::pair<std::int64_t, int>{5, 10}, {20000, 10000}, {5000000000LL, 10000}}) {
     SCOPED_TRACE(depth);
     history::HistoryList initial;
     for (int i = 0; i < 10000; ++i) {

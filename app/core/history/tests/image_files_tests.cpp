@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 namespace vellicor::history {
 namespace {
 
@@ -76,6 +80,28 @@ TEST(ImageFiles, UncreatableFolderThrows) {
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
   blocker.close();
   EXPECT_THROW(writeNewImageFile(tmp.filePath("file/images"), "x.png", "b"), ImageFileError);
+}
+
+// A file-size limit makes the write fail part-way: the claimed file must not stay behind.
+TEST(ImageFiles, FailedWriteLeavesNoPartialFile) {
+  QTemporaryDir tmp;
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  bool threw = false;
+  try {
+    writeNewImageFile(tmp.path(), "big.png", QByteArray(64 * 1024, 'x'));
+  } catch (const ImageFileError& error) {
+    threw = true;
+    EXPECT_TRUE(QString(error.what()).startsWith("Cannot write ")) << error.what();
+  }
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, previousHandler);
+  EXPECT_TRUE(threw);
+  EXPECT_TRUE(QDir(tmp.path()).entryList(QDir::Files).isEmpty());
 }
 
 struct ImageStoreTest : ::testing::Test {

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/clipboard/clipboard_platform.h"
+
+#include <QMetaObject>
+
+class QClipboard;
+
+namespace vellicor::clipboard {
+
+// The system clipboard through QClipboard. MIME types: text/plain (UTF-8), text/html,
+// text/uri-list (one item per URI: file URIs as files, others as URIs), and the images
+// image/tiff, image/jpeg, image/webp, image/gif, image/heic, image/heif, image/bmp, image/png.
+// Without a URI list, plain text that parses as an absolute URI is offered as a URI too.
+// The change watcher is QClipboard::dataChanged. Needs a QGuiApplication; UI thread only.
+class QtClipboard : public ClipboardPlatform {
+ public:
+  QtClipboard();  // the application's clipboard
+  explicit QtClipboard(QClipboard* clipboard);
+  ~QtClipboard() override;
+  QtClipboard(const QtClipboard&) = delete;
+  QtClipboard& operator=(const QtClipboard&) = delete;
+
+  std::unique_ptr<ClipboardReader> reader() override;
+  void writeItems(const QList<ClipboardWriteItem>& items) override;
+  void setChangeListener(std::function<void()> listener) override;
+
+  static QString mimeType(records::ClipboardImageFormat format);
+
+ private:
+  QClipboard* clipboard_;
+  std::function<void()> listener_;
+  QMetaObject::Connection connection_;
+};
+
+}  // namespace vellicor::clipboard
