@@ -5,24 +5,10 @@ set -u
 wm=0
 if [ "${1:-}" = "--wm" ]; then wm=1; shift; fi
 
-display=""
-for n in $(seq 90 400); do
-  if [ ! -e "/tmp/.X${n}-lock" ] && [ ! -e "/tmp/.X11-unix/X${n}" ]; then
-    # Claim the number atomically: Xvfb itself fails when another run took it meanwhile.
-    Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-    xvfb=$!
-    for _ in $(seq 1 100); do
-      [ -e "/tmp/.X11-unix/X${n}" ] && break
-      kill -0 "$xvfb" 2>/dev/null || break
-      sleep 0.05
-    done
-    if kill -0 "$xvfb" 2>/dev/null && [ -e "/tmp/.X11-unix/X${n}" ]; then display=":$n"; break; fi
-  fi
-done
-if [ -z "$display" ]; then echo "desktop-test: no free X display" >&2; exit 1; fi
-trap 'kill $xvfb 2>/dev/null; wait $xvfb 2>/dev/null' EXIT
+. "$(dirname "$0")/start-xvfb.sh"
+if ! start_xvfb; then echo "desktop-test: could not start Xvfb" >&2; exit 1; fi
+trap 'kill $XVFB_PID 2>/dev/null; wait $XVFB_PID 2>/dev/null' EXIT
 
-export DISPLAY=$display
 export QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY
 export XDG_RUNTIME_DIR=$(mktemp -d)

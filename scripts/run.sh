@@ -8,16 +8,9 @@ bash scripts/setup.sh
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)" --target vellicor
 if [ -z "${DISPLAY:-}" ]; then
-  for n in $(seq 20 49); do
-    if [ ! -e "/tmp/.X${n}-lock" ]; then
-      Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-      xvfb=$!
-      trap 'kill $xvfb 2>/dev/null' EXIT
-      sleep 0.5
-      export DISPLAY=":$n"
-      echo "no display: started Xvfb on :$n"
-      break
-    fi
-  done
+  . scripts/start-xvfb.sh
+  start_xvfb
+  trap 'kill $XVFB_PID 2>/dev/null' EXIT
+  echo "no display: started Xvfb on $DISPLAY"
 fi
 "$root/build/release/bin/vellicor" "$@"

@@ -76,21 +76,13 @@ fi
 if build mingw; then
   # Wine's background services must be up before ctest, or they hold its output pipe open.
   export WINEPREFIX="$root/build/mingw/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-  display=""
-  for n in $(seq 50 89); do
-    if [ ! -e "/tmp/.X${n}-lock" ]; then
-      Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-      xvfb=$!
-      sleep 0.5
-      if kill -0 "$xvfb" 2>/dev/null; then display=":$n"; break; fi
-    fi
-  done
-  export DISPLAY=$display
+  . scripts/start-xvfb.sh
+  start_xvfb || echo "could not start Xvfb for the wine tier"
   wineserver -p >/dev/null 2>&1
   wine cmd /c exit >/dev/null 2>&1
   tier wine mingw wine -j 1
   wineserver -k >/dev/null 2>&1
-  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null
+  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
 else
   failed_build wine
 fi

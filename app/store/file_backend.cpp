@@ -1,6 +1,8 @@
 #include "store/file_backend.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <ctime>
 
 #include "store/aes_cipher.h"
@@ -101,12 +103,46 @@ void FileStorageBackend::takeLock() {
 }
 
 void FileStorageBackend::load(const FrameSink& sink) {
-  const uint64_t size = box_->size();
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  bytes.resize(box_->readAt(0, bytes));
-  const FramesParseResult result = framesFromBytes(bytes, registry_, cipher_.get(), sink);
+  // The file is parsed in windows of about 1 MiB; a frame cut by a window's end moves to the
+  // front of the next one (the window grows for a frame larger than itself).
+  constexpr size_t kWindow = size_t{1} << 20;
+  const uint64_t fileSize = box_->size();
+  std::vector<uint8_t> window(static_cast<size_t>(std::min<uint64_t>(fileSize, kWindow)));
+  uint64_t consumed = 0;  // file offset of window[0]
+  size_t have = 0;
+  FramesParseResult result;
+  for (;;) {
+    const size_t read = box_->readAt(consumed + have, std::span(window).subspan(have));
+    have += read;
+    const bool atEnd = consumed + have >= fileSize || read == 0;
+    result = framesFromBytes(std::span(window).first(have), registry_, cipher_.get(), sink,
+                             static_cast<int64_t>(consumed));
+    if (result.badOffset < 0) {
+      consumed += have;
+      have = 0;
+      if (atEnd)
+        break;
+      continue;
+    }
+    const auto used = static_cast<size_t>(static_cast<uint64_t>(result.badOffset) - consumed);
+    const bool cut = result.defect == FrameDefect::truncatedHeader ||
+                     result.defect == FrameDefect::truncatedBody;
+    if (atEnd || !cut)
+      break;
+    std::memmove(window.data(), window.data() + used, have - used);
+    have -= used;
+    consumed += used;
+    if (result.defect == FrameDefect::truncatedBody) {
+      uint32_t length;
+      std::memcpy(&length, window.data(), 4);
+      if (consumed + length > fileSize)
+        break;  // the frame runs past the end of the file
+      if (length > window.size())
+        window.resize(length);
+    }
+  }
   if (result.badOffset < 0) {
-    writeOffset_ = bytes.size();
+    writeOffset_ = fileSize;
     return;
   }
   if (cipher_ && result.badOffset == 0 && result.defect == FrameDefect::checksum) {
@@ -117,7 +153,9 @@ void FileStorageBackend::load(const FrameSink& sink) {
   // Recovery: a torn or damaged tail ends the log. Its bytes are kept beside the box first.
   const auto offset = static_cast<uint64_t>(result.badOffset);
   engineLog("Recovering corrupted box.");
-  saveAside(std::span(bytes).subspan(offset), offset);
+  std::vector<uint8_t> tail(static_cast<size_t>(fileSize - offset));
+  tail.resize(box_->readAt(offset, tail));
+  saveAside(tail, offset);
   box_->truncate(offset);
   writeOffset_ = offset;
 }

@@ -1,13 +1,15 @@
 #pragma once
 
-#include "platform/channel/binary_messenger.h"
-
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
 #include <QWindow>
 
 namespace vellicor {
+
+namespace channel {
+class BinaryMessenger;  // platform/channel/binary_messenger.h
+}  // namespace channel
 
 // What the runner hands to the application: the pop-up window the views are drawn in (created
 // hidden; the application shows it), the application's end of the in-process messenger on

@@ -74,6 +74,24 @@ TEST_F(RecoveryTest, FlippedByteKeepsEarlierFramesAndSavesTheRestAside) {
                             " bytes from offset " + std::to_string(ends[k - 1])));
 }
 
+TEST_F(RecoveryTest, LargeFilesLoadAcrossReadWindows) {
+  auto box = open();
+  for (int i = 0; i < 300; ++i)
+    box->put(i, std::string(5000 + i, static_cast<char>('a' + i % 26)));
+  box->put("huge", Value::bytes(Bytes(2500000, 3)));  // larger than one read window
+  box->put(1000, "last");
+  restartEngine();
+  auto bytes = readFile("box.quillet");
+  bytes.resize(bytes.size() - 3);  // and a torn tail
+  writeFile("box.quillet", bytes);
+  box = open();
+  EXPECT_EQ(box->length(), 301u);
+  EXPECT_EQ(box->get(299), Value(std::string(5299, static_cast<char>('a' + 299 % 26))));
+  EXPECT_EQ(box->get("huge").asBytes().size(), 2500000u);
+  EXPECT_EQ(box->get(1000, "gone"), Value("gone"));
+  EXPECT_EQ(filesStartingWith("box.quillet.corrupt-").size(), 1u);
+}
+
 TEST_F(RecoveryTest, WrongKeyFailsTheOpenAndLeavesTheFileUntouched) {
   const auto right = std::make_shared<AesCipher>(std::vector<uint8_t>(32, 1));
   const auto wrong = std::make_shared<AesCipher>(std::vector<uint8_t>(32, 2));

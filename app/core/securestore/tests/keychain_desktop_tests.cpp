@@ -1,74 +1,20 @@
-// Runs on the desktop tier (inside dbus-run-session). The test starts its own unlocked
-// gnome-keyring-daemon with a keyring folder of its own and stops it at the end.
+// Desktop tier (inside dbus-run-session): QtKeychain against a real, unlocked keyring.
 #include "core/historykey/history_encryption_key_store.h"
 #include "core/securestore/keychain_secure_store.h"
+#include "keyring_daemon.h"
 
 #include <gtest/gtest.h>
-
-#include <QCoreApplication>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDeadlineTimer>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <QThread>
 
 namespace vellicor::securestore {
 namespace {
 
-template <typename T>
-T await(QFuture<T> future) {
-  QDeadlineTimer deadline(20000);
-  while (!future.isFinished() && !deadline.hasExpired()) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-  }
-  if (!future.isFinished()) {
-    throw std::runtime_error("timed out waiting for the secure store");
-  }
-  if constexpr (std::is_void_v<T>) {
-    future.waitForFinished();
-  } else {
-    return future.result();
-  }
-}
+using testing::await;
 
 class Keyring : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    home_ = std::make_unique<QTemporaryDir>();
-    daemon_ = std::make_unique<QProcess>();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_DATA_HOME", home_->filePath("data"));
-    env.insert("HOME", home_->path());
-    daemon_->setProcessEnvironment(env);
-    daemon_->start("gnome-keyring-daemon", {"--foreground", "--unlock", "--components=secrets"});
-    ASSERT_TRUE(daemon_->waitForStarted(5000));
-    daemon_->write("test-password");
-    daemon_->closeWriteChannel();
-    QDeadlineTimer deadline(10000);
-    auto* bus = QDBusConnection::sessionBus().interface();
-    ASSERT_NE(bus, nullptr) << "no session bus";
-    while (!bus->isServiceRegistered("org.freedesktop.secrets") && !deadline.hasExpired()) {
-      // Also lets QProcess hand the password to the daemon and close its input.
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-      QThread::msleep(20);
-    }
-    ASSERT_TRUE(bus->isServiceRegistered("org.freedesktop.secrets"))
-        << daemon_->readAllStandardError().toStdString()
-        << daemon_->readAllStandardOutput().toStdString();
-  }
-  static void TearDownTestSuite() {
-    daemon_->terminate();
-    if (!daemon_->waitForFinished(5000)) {
-      daemon_->kill();
-      daemon_->waitForFinished(5000);
-    }
-    daemon_.reset();
-    home_.reset();
-  }
-
-  static inline std::unique_ptr<QTemporaryDir> home_;
-  static inline std::unique_ptr<QProcess> daemon_;
+  static void SetUpTestSuite() { daemon_ = std::make_unique<testing::KeyringDaemon>(); }
+  static void TearDownTestSuite() { daemon_.reset(); }
+  static inline std::unique_ptr<testing::KeyringDaemon> daemon_;
 };
 
 TEST_F(Keyring, StoresAndReadsBack) {

@@ -1,0 +1,87 @@
+#include "core/persistence/quillet_history_engine.h"
+
+#include "core/persistence/history_record_adapters.h"
+#include "store/aes_cipher.h"
+#include "store/box.h"
+#include "store/file_backend.h"
+#include "store/storage_engine.h"
+
+#include <filesystem>
+
+namespace vellicor::persistence {
+namespace {
+
+std::filesystem::path toPath(const QString& path) {
+  return std::filesystem::path(path.toStdU16String());
+}
+
+// One open box of the store.
+class QuilletBox final : public BoxAccess {
+ public:
+  explicit QuilletBox(std::shared_ptr<quillet::Box> box) : box_(std::move(box)) {}
+
+  QString name() const override { return QString::fromStdString(box_->name()); }
+  quillet::Value get(const quillet::Key& key, const quillet::Value& fallback) const override {
+    return box_->get(key, fallback);
+  }
+  void put(const quillet::Key& key, const quillet::Value& value) override { box_->put(key, value); }
+  void putAll(const std::vector<std::pair<quillet::Key, quillet::Value>>& pairs) override {
+    box_->putAll(pairs);
+  }
+  void deleteAll(const std::vector<quillet::Key>& keys) override { box_->deleteAll(keys); }
+  void compact() override { box_->compact(); }
+
+ private:
+  std::shared_ptr<quillet::Box> box_;
+};
+
+}  // namespace
+
+QuilletHistoryEngine::QuilletHistoryEngine() : engine_(quillet::StorageEngine::instance()) {}
+
+void QuilletHistoryEngine::initEngine(const QString& folder) {
+  engine_.initEngine(toPath(folder));
+}
+
+QString QuilletHistoryEngine::boxFilePath(const QString& name) const {
+  if (!engine_.homePath()) {
+    throw quillet::QuilletError(
+        "You need to initialize Quillet or provide a path to store the box.");
+  }
+  const auto files = quillet::BoxFiles::of(*engine_.homePath(), name.toLower().toStdString());
+  return QString::fromStdU16String(files.box.u16string());
+}
+
+void QuilletHistoryEngine::registerHistoryAdapters() {
+  persistence::registerHistoryAdapters(engine_);
+}
+
+bool QuilletHistoryEngine::isBoxOpen(const QString& name) const {
+  return engine_.isBoxOpen(name.toStdString());
+}
+
+std::shared_ptr<BoxAccess> QuilletHistoryEngine::openBox(
+    const QString& name, const std::optional<historykey::HistoryKey>& key) {
+  std::shared_ptr<const quillet::AesCipher> cipher;
+  if (key) {
+    cipher = std::make_shared<const quillet::AesCipher>(
+        std::span<const std::uint8_t>(key->bytes().data(), key->bytes().size()));
+  }
+  try {
+    return std::make_shared<QuilletBox>(engine_.openBox(name.toStdString(), cipher));
+  } catch (const quillet::KeyMismatchError& e) {
+    throw BoxKeyMismatchError(e.message());
+  }
+}
+
+void QuilletHistoryEngine::closeBox(const QString& name) {
+  if (engine_.isBoxOpen(name.toStdString())) {
+    engine_.lookupBox(name.toStdString())->close();
+  }
+}
+
+void QuilletHistoryEngine::deleteBoxFromDisk(const QString& name) {
+  engine_.deleteBoxFromDisk(name.toStdString());
+}
+
+}  // namespace vellicor::persistence

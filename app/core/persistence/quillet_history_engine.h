@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/persistence/box_access.h"
+
+namespace quillet {
+class StorageEngine;
+}
+
+namespace vellicor::persistence {
+
+// HistoryStoreEngine on the store's StorageEngine (by default its process-wide instance).
+// A box whose frames do not match the key it is opened with (the store's KeyMismatchError)
+// is reported as BoxKeyMismatchError. The engine must outlive this object.
+class QuilletHistoryEngine final : public HistoryStoreEngine {
+ public:
+  QuilletHistoryEngine();
+  explicit QuilletHistoryEngine(quillet::StorageEngine& engine) : engine_(engine) {}
+
+  void initEngine(const QString& folder) override;
+  // Throws QuilletError before initEngine.
+  QString boxFilePath(const QString& name) const override;
+  void registerHistoryAdapters() override;
+  bool isBoxOpen(const QString& name) const override;
+  std::shared_ptr<BoxAccess> openBox(const QString& name,
+                                     const std::optional<historykey::HistoryKey>& key) override;
+  void closeBox(const QString& name) override;
+  void deleteBoxFromDisk(const QString& name) override;
+
+ private:
+  quillet::StorageEngine& engine_;
+};
+
+}  // namespace vellicor::persistence

@@ -1,0 +1,265 @@
+// The persistence service on the real store, in a temporary folder.
+#include "core/logging/logger.h"
+#include "core/persistence/history_record_adapters.h"
+#include "core/persistence/persistence_service.h"
+#include "core/persistence/quillet_history_engine.h"
+#include "core/preferences/json_preference_store.h"
+#include "core/securestore/fake_secure_store.h"
+#include "store/aes_cipher.h"
+#include "store/binary_writer.h"
+#include "store/box.h"
+#include "store/storage_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace vellicor::persistence {
+namespace {
+
+using records::ClipboardEntry;
+using records::ClipboardEntryFile;
+
+class PersistenceStoreTest : public ::testing::Test {
+ protected:
+  // One "process": a fresh engine on the same folder, preferences and secure store.
+  std::shared_ptr<PersistenceService> start() {
+    service_.reset();
+    historyEngine_.reset();
+    engine_ = std::make_unique<quillet::StorageEngine>();
+    historyEngine_ = std::make_unique<QuilletHistoryEngine>(*engine_);
+    PersistenceService::Dependencies d;
+    d.appSupportDir = appSupportDir_;
+    d.preferenceFileName = preferences::JsonPreferenceStore::kFileName;
+    d.openPreferences = [](const QString& path) -> std::unique_ptr<preferences::PreferenceStore> {
+      return preferences::JsonPreferenceStore::open(path);
+    };
+    d.chooseLanguage = [](const std::optional<QString>&) {};
+    d.currentLocale = [] { return i18n::AppLocale::en; };
+    d.secureStore = &secure_;
+    d.engine = historyEngine_.get();
+    service_ = PersistenceService::initPersistence(d).result();
+    return service_;
+  }
+
+  ClipboardEntry add(const QString& text, QList<ClipboardEntry>& history) {
+    ClipboardEntry e;
+    e.id = service_->nextEntryId();
+    e.text = text;
+    e.hash = static_cast<std::int64_t>(qHash(text));
+    e.appName = "Editor";
+    e.timestamp = QDateTime::fromMSecsSinceEpoch(1700000000000 + e.id, Qt::UTC);
+    history.prepend(e);
+    service_->persistHistory(true, history, {}, false, {e});
+    return e;
+  }
+
+  QString storeDir() const { return QDir(appSupportDir_).filePath("quillet"); }
+
+  QTemporaryDir dir_;
+  QString appSupportDir_ = dir_.filePath("vellicor");
+  securestore::FakeSecureStore secure_;
+  std::unique_ptr<quillet::StorageEngine> engine_;
+  std::unique_ptr<QuilletHistoryEngine> historyEngine_;
+  std::shared_ptr<PersistenceService> service_;
+  QStringList warnings_;
+  logging::ScopedRecordListener listener_{
+      [this](const logging::LogRecord& r) { warnings_.append(r.loggerName + ": " + r.message); }};
+
+  void TearDown() override {
+    service_.reset();
+    historyEngine_.reset();
+    engine_.reset();
+  }
+};
+
+TEST_F(PersistenceStoreTest, FirstStartCreatesTheEncryptedBox) {
+  start();
+  EXPECT_TRUE(QFile::exists(QDir(storeDir()).filePath("history_enc.quillet")));
+  QList<ClipboardEntry> history;
+  const ClipboardEntry first = add("first", history);
+  EXPECT_EQ(first.id, 1);
+  auto box = engine_->lookupBox("history_enc");
+  EXPECT_EQ(box->get(quillet::Key("__next_id__")).asInt(), 1);
+  EXPECT_EQ(box->get(quillet::Key("__schema_version__")).asInt(), 4);
+  EXPECT_EQ(box->get(quillet::Key("__order__")).asIntList(), std::vector<std::int64_t>({1}));
+  EXPECT_NE(box->get(quillet::Key(1)).objectAs<StoredClipboardEntry>(), nullptr);
+  EXPECT_TRUE(warnings_.isEmpty()) << warnings_.join("\n").toStdString();
+}
+
+TEST_F(PersistenceStoreTest, RestartGivesTheSameHistoryAndIds) {
+  start();
+  QList<ClipboardEntry> history;
+  add("one", history);
+  add("two", history);
+  ClipboardEntry three = add("three", history);
+  // Pin "three", then delete "one".
+  three.isFavorite = true;
+  history[0] = three;
+  service_->persistHistory(false, history, {}, false, {three});
+  history.removeLast();
+  service_->persistHistory(true, history, {1});
+  // Files survive too.
+  ClipboardEntry files;
+  files.id = service_->nextEntryId();
+  files.files = {ClipboardEntryFile{"/home/u/Report.PDF", false}, ClipboardEntryFile{"/d", true}};
+  files.hash = -1;
+  files.timestamp = QDateTime::fromMSecsSinceEpoch(5, Qt::UTC);
+  history.prepend(files);
+  service_->persistHistory(true, history, {}, false, {files});
+
+  auto restarted = start();
+  EXPECT_EQ(restarted->initialHistory(), history);
+  EXPECT_EQ(restarted->nextEntryId(), 5);
+  EXPECT_EQ(secure_.writeCount(), 1);  // the key was made once and read back
+}
+
+TEST_F(PersistenceStoreTest, DeletingTheLastEntryRestartsTheIds) {
+  start();
+  QList<ClipboardEntry> history;
+  add("only", history);
+  service_->persistHistory(true, {}, {1}, true);
+  auto restarted = start();
+  EXPECT_TRUE(restarted->initialHistory().isEmpty());
+  EXPECT_EQ(restarted->nextEntryId(), 1);
+}
+
+TEST_F(PersistenceStoreTest, PlainBoxWhenEncryptionIsOff) {
+  QDir().mkpath(appSupportDir_);
+  {
+    auto prefs = preferences::JsonPreferenceStore::open(
+        QDir(appSupportDir_).filePath(preferences::JsonPreferenceStore::kFileName));
+    prefs->setBool("history_encryption", false);
+  }
+  start();
+  QList<ClipboardEntry> history;
+  add("plain", history);
+  EXPECT_TRUE(engine_->isBoxOpen("history_plain"));
+  EXPECT_EQ(secure_.readCount(), 0);
+  EXPECT_EQ(start()->initialHistory(), history);
+}
+
+TEST_F(PersistenceStoreTest, LostKeyKeepsTheOldBoxAside) {
+  start();
+  QList<ClipboardEntry> history;
+  add("secret", history);
+  const QString boxFile = QDir(storeDir()).filePath("history_enc.quillet");
+  QFile original(boxFile);
+  ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+  const QByteArray bytes = original.readAll();
+  original.close();
+
+  secure_ = securestore::FakeSecureStore();
+  warnings_.clear();
+  auto restarted = start();
+  EXPECT_FALSE(restarted->inMemoryMode());
+  EXPECT_TRUE(restarted->initialHistory().isEmpty());
+  const QStringList aside = QDir(storeDir()).entryList({"history_enc.quillet.unreadable-*"});
+  ASSERT_EQ(aside.size(), 1);
+  QFile kept(QDir(storeDir()).filePath(aside[0]));
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), bytes);
+  ASSERT_EQ(warnings_.size(), 1);
+  EXPECT_TRUE(warnings_[0].contains(aside[0]));
+}
+
+TEST_F(PersistenceStoreTest, MismatchedKeyKeepsTheOldBoxAside) {
+  start();
+  QList<ClipboardEntry> history;
+  add("secret", history);
+  secure_.set("history_encryption_key_v1", QString(QByteArray(32, '\x42').toBase64()));
+  warnings_.clear();
+  auto restarted = start();
+  EXPECT_FALSE(restarted->inMemoryMode());
+  EXPECT_EQ(QDir(storeDir()).entryList({"history_enc.quillet.unreadable-*"}).size(), 1);
+  ASSERT_EQ(warnings_.size(), 1) << warnings_.join("\n").toStdString();
+  EXPECT_TRUE(warnings_[0].contains("written under another key"));
+  // The store itself refuses to open the box with the wrong key.
+  EXPECT_TRUE(restarted->initialHistory().isEmpty());
+}
+
+// Writes an entry record that lacks its hash under id 2, the way a damaged or foreign
+// writer might.
+class HashlessEntry final : public quillet::Object {};
+class HashlessEntryAdapter final : public quillet::TypeAdapter<HashlessEntry> {
+ public:
+  HashlessEntryAdapter() : TypeAdapter(0) {}
+  quillet::Value read(quillet::BinaryReader&) const override { return {}; }
+  void write(quillet::BinaryWriter& writer, const HashlessEntry&) const override {
+    writer.writeByte(1);
+    writer.writeByte(0);
+    writer.writeValue(quillet::Value(2));
+  }
+};
+
+TEST_F(PersistenceStoreTest, UndecodableEntryIsSkippedAndTheRestLoads) {
+  start();
+  QList<ClipboardEntry> history;
+  add("one", history);
+  service_.reset();
+  historyEngine_.reset();
+  engine_ = std::make_unique<quillet::StorageEngine>();
+  engine_->initEngine(storeDir().toStdString());
+  engine_->registerAdapter(std::make_shared<HashlessEntryAdapter>());
+  {
+    // The key store holds the key; open the box with it directly.
+    const QByteArray raw =
+        QByteArray::fromBase64(secure_.entry("history_encryption_key_v1")->toLatin1());
+    auto cipher = std::make_shared<const quillet::AesCipher>(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(raw.constData()), 32));
+    auto box = engine_->openBox("history_enc", cipher);
+    box->put(quillet::Key(2), quillet::Value::make<HashlessEntry>());
+    box->put(quillet::Key("__order__"), quillet::Value::intList({2, 1}));
+    box->close();
+  }
+  warnings_.clear();
+  auto restarted = start();
+  ASSERT_FALSE(restarted->inMemoryMode());
+  EXPECT_EQ(restarted->initialHistory(), history);
+  EXPECT_EQ(warnings_, QStringList({"PersistenceService: Skipping history entry 2 that cannot be "
+                                    "read: ClipboardEntry.hash: expected a big integer"}));
+}
+
+TEST_F(PersistenceStoreTest, UnwritableFolderKeepsIdsInMemory) {
+  QDir().mkpath(appSupportDir_);
+  QFile blocker(storeDir());  // a file where the store folder should be
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  start();
+  EXPECT_TRUE(service_->inMemoryMode());
+  ASSERT_EQ(warnings_.size(), 1);
+  EXPECT_TRUE(
+      warnings_[0].startsWith("PersistenceService: Quillet history store initialization "
+                              "failed, keeping in-memory history for now: "));
+  QList<ClipboardEntry> history;
+  EXPECT_EQ(add("a", history).id, 1);
+  EXPECT_EQ(add("b", history).id, 2);
+  EXPECT_EQ(add("c", history).id, 3);
+
+  ASSERT_TRUE(QFile::remove(storeDir()));
+  service_->resetHistoryStore(true).waitForFinished();
+  ASSERT_FALSE(service_->inMemoryMode());
+  EXPECT_EQ(start()->initialHistory(), history);
+}
+
+TEST_F(PersistenceStoreTest, SwitchingEncryptionKeepsOnlyWhatComesAfter) {
+  start();
+  QList<ClipboardEntry> history;
+  add("before", history);
+  // The switch empties the history, stores the setting, then resets the store.
+  service_->persistHistory(true, {}, {1}, true);
+  service_->settings().saveHistoryEncryption(false);
+  service_->resetHistoryStore(false).waitForFinished();
+  EXPECT_FALSE(QFile::exists(QDir(storeDir()).filePath("history_enc.quillet")));
+  EXPECT_TRUE(engine_->isBoxOpen("history_plain"));
+  history.clear();
+  const ClipboardEntry current = add("current clipboard", history);
+  EXPECT_EQ(current.id, 1);
+  service_->compactHistoryBox();
+  EXPECT_EQ(start()->initialHistory(), history);
+}
+
+}  // namespace
+}  // namespace vellicor::persistence
