@@ -6,7 +6,7 @@
 namespace quillet {
 
 bool Keystore::KeyTransaction::adds(const Key& key) const {
-  return std::find(added.begin(), added.end(), key) != added.end();
+  return addedSet.contains(key);
 }
 
 bool Keystore::KeyTransaction::touches(const Key& key) const {
@@ -43,8 +43,9 @@ bool Keystore::beginTransaction(const std::vector<FramePtr>& frames) {
     // The frame before the write is the one to restore: a key written twice in one write
     // keeps the first replaced frame, and a key new to this write has none.
     const bool seen = transaction.touches(frame->key);
-    if (!frame->deleted && !transaction.adds(frame->key))
+    if (!frame->deleted && transaction.addedSet.insert(frame->key).second) {
       transaction.added.push_back(frame->key);
+    }
     FramePtr replaced = insertFrame(frame);
     if (replaced && !seen)
       transaction.replaced.emplace(frame->key, std::move(replaced));

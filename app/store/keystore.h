@@ -3,6 +3,7 @@
 #include <deque>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "store/box_event.h"
@@ -44,6 +45,7 @@ class Keystore {
  private:
   struct KeyTransaction {
     std::vector<Key> added;
+    std::unordered_set<Key, KeyHash> addedSet;  // the keys of `added`, for lookups
     std::unordered_map<Key, FramePtr, KeyHash> replaced;
     bool touches(const Key& key) const;
     bool adds(const Key& key) const;

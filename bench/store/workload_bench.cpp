@@ -45,6 +45,25 @@ void BM_Put_Quillet(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kEntries);
 }
 
+// The application's flush of a whole history: one putAll of every entry.
+void BM_PutAll_Quillet(benchmark::State& state) {
+  ScratchDir dir("putall");
+  std::vector<std::pair<Key, Value>> pairs;
+  for (int i = 0; i < kEntries; ++i)
+    pairs.emplace_back(i, Value(entryText(i)));
+  for (auto _ : state) {
+    state.PauseTiming();
+    dir.reset();
+    state.ResumeTiming();
+    StorageEngine engine;
+    engine.initEngine(dir.path());
+    auto box = engine.openBox("history");
+    box->putAll(pairs);
+    box->close();
+  }
+  state.SetItemsProcessed(state.iterations() * kEntries);
+}
+
 void BM_ReopenRead_Quillet(benchmark::State& state) {
   const bool encrypted = state.range(0) != 0;
   ScratchDir dir("read");
@@ -280,6 +299,10 @@ BENCHMARK(BM_Put_Quillet)
 BENCHMARK(BM_Put_Quillet)
     ->Name("PutEncrypted/Quillet")
     ->Arg(1)
+    ->Iterations(kRuns)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PutAll_Quillet)
+    ->Name("PutAllOnce/Quillet")
     ->Iterations(kRuns)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Put_SQLite)->Name("Put/SQLite")->Iterations(kRuns)->Unit(benchmark::kMillisecond);
