@@ -1,7 +1,12 @@
 #include "store/crc32.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+
+#ifdef QUILLET_CRC_ZLIB
+#include <zlib.h>
+#endif
 
 namespace quillet {
 namespace {
@@ -34,8 +39,25 @@ uint32_t crc32Bytewise(std::span<const uint8_t> bytes, uint32_t seed) {
   return c ^ 0xFFFFFFFFu;
 }
 
-// Slicing by eight: the same table-driven CRC, eight bytes per step through eight tables.
 uint32_t crc32(std::span<const uint8_t> bytes, uint32_t seed) {
+#ifdef QUILLET_CRC_ZLIB
+  // zlib takes at most a uInt of bytes per call.
+  uLong c = seed;
+  const uint8_t* p = bytes.data();
+  size_t n = bytes.size();
+  while (n > 0) {
+    const auto step = static_cast<uInt>(std::min<size_t>(n, 1u << 30));
+    c = ::crc32(c, p, step);
+    p += step;
+    n -= step;
+  }
+  return static_cast<uint32_t>(c);
+#else
+  return crc32Slicing8(bytes, seed);
+#endif
+}
+
+uint32_t crc32Slicing8(std::span<const uint8_t> bytes, uint32_t seed) {
   uint32_t c = seed ^ 0xFFFFFFFFu;
   const uint8_t* p = bytes.data();
   size_t n = bytes.size();

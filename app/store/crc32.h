@@ -7,11 +7,14 @@
 namespace quillet {
 
 // CRC-32/ISO-HDLC (reflected polynomial 0xEDB88320), continued from seed: with seed 0 the
-// standard CRC-32, with seed s the continuation of a CRC-32 whose result was s.
+// standard CRC-32, with seed s the continuation of a CRC-32 whose result was s. Uses zlib's
+// crc32 where the build has zlib (it measured faster), else crc32Slicing8.
 uint32_t crc32(std::span<const uint8_t> bytes, uint32_t seed = 0);
 
-// The plain one-table form, one lookup per byte (kept as the reference for tests and
-// benchmarks).
+// The same CRC from eight 256-entry tables, eight bytes per step.
+uint32_t crc32Slicing8(std::span<const uint8_t> bytes, uint32_t seed = 0);
+
+// The plain one-table form, one lookup per byte (the reference for tests and benchmarks).
 uint32_t crc32Bytewise(std::span<const uint8_t> bytes, uint32_t seed = 0);
 
 }  // namespace quillet

@@ -107,15 +107,15 @@ FrameReadResult readFrame(BinaryReader& reader, const AesCipher* cipher, int64_t
 }
 
 FramesParseResult framesFromBytes(std::span<const uint8_t> bytes, const TypeRegistry& registry,
-                                  const AesCipher* cipher,
-                                  const std::function<void(Frame&&)>& sink) {
+                                  const AesCipher* cipher, const std::function<void(Frame&&)>& sink,
+                                  int64_t base) {
   BinaryReader reader(bytes, registry);
   FramesParseResult result;
   while (reader.offset() < bytes.size()) {
     const size_t position = reader.offset();
-    FrameReadResult read = readFrame(reader, cipher, static_cast<int64_t>(position));
+    FrameReadResult read = readFrame(reader, cipher, base + static_cast<int64_t>(position));
     if (!read.frame) {
-      result.badOffset = static_cast<int64_t>(position);
+      result.badOffset = base + static_cast<int64_t>(position);
       result.defect = read.defect;
       return result;
     }

@@ -69,10 +69,11 @@ struct FramesParseResult {
   size_t framesRead = 0;
 };
 
-// Parses a whole box file, handing each frame to sink in file order. Errors of readFrame
-// propagate; frames already handed over stay with the sink.
+// Parses a whole box file (or the part of one that starts at file offset base), handing each
+// frame to sink in file order. Errors of readFrame propagate; frames already handed over stay
+// with the sink.
 FramesParseResult framesFromBytes(std::span<const uint8_t> bytes, const TypeRegistry& registry,
-                                  const AesCipher* cipher,
-                                  const std::function<void(Frame&&)>& sink);
+                                  const AesCipher* cipher, const std::function<void(Frame&&)>& sink,
+                                  int64_t base = 0);
 
 }  // namespace quillet

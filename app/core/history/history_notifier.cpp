@@ -111,7 +111,7 @@ HistoryList HistoryNotifier::reCopy(const HistoryList& current, qsizetype positi
                                     const AddEntryAction& action) {
   const ClipboardEntry& old = current[position];
   const ClipboardEntry moved =
-      old.copyWith({.id = action.id, .html = action.html, .timestamp = action.timestamp});
+      old.copyWith({.id = action.id, .html = action.html, .timestamp = action.timestamp.toUTC()});
   HistoryList next;
   next.reserve(current.size());
   next.append(moved);

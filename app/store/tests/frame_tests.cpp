@@ -51,6 +51,7 @@ TEST(Crc32, KnownValuesAndSeededContinuation) {
   const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(digits.data()), 9);
   EXPECT_EQ(crc32(bytes), 0xCBF43926u);
   EXPECT_EQ(crc32Bytewise(bytes), 0xCBF43926u);
+  EXPECT_EQ(crc32Slicing8(bytes), 0xCBF43926u);
   EXPECT_EQ(crc32({}), 0u);
   EXPECT_EQ(crc32(bytes.subspan(4), crc32(bytes.subspan(0, 4))), 0xCBF43926u);
 
@@ -61,6 +62,7 @@ TEST(Crc32, KnownValuesAndSeededContinuation) {
   for (const size_t n : {0, 1, 7, 8, 9, 15, 16, 17, 999, 1000}) {
     const std::span<const uint8_t> part(data.data() + 1, n - (n == 1000 ? 1 : 0));
     EXPECT_EQ(crc32(part, 0x1234u), crc32Bytewise(part, 0x1234u)) << n;
+    EXPECT_EQ(crc32Slicing8(part, 0x1234u), crc32Bytewise(part, 0x1234u)) << n;
   }
 }
 

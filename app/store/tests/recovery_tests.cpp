@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 
 #include "store/aes_cipher.h"
+#include "store/binary_writer.h"
 #include "store/crc32.h"
 #include "store/file_backend.h"
 #include "store/lock_info.h"
@@ -72,6 +74,24 @@ TEST_F(RecoveryTest, FlippedByteKeepsEarlierFramesAndSavesTheRestAside) {
             std::vector<uint8_t>(bytes.begin() + static_cast<long>(ends[k - 1]), bytes.end()));
   EXPECT_TRUE(log_.contains("Dropped " + std::to_string(bytes.size() - ends[k - 1]) +
                             " bytes from offset " + std::to_string(ends[k - 1])));
+}
+
+TEST_F(RecoveryTest, LargeFilesLoadAcrossReadWindows) {
+  auto box = open();
+  for (int i = 0; i < 300; ++i)
+    box->put(i, std::string(5000 + i, static_cast<char>('a' + i % 26)));
+  box->put("huge", Value::bytes(Bytes(2500000, 3)));  // larger than one read window
+  box->put(1000, "last");
+  restartEngine();
+  auto bytes = readFile("box.quillet");
+  bytes.resize(bytes.size() - 3);  // and a torn tail
+  writeFile("box.quillet", bytes);
+  box = open();
+  EXPECT_EQ(box->length(), 301u);
+  EXPECT_EQ(box->get(299), Value(std::string(5299, static_cast<char>('a' + 299 % 26))));
+  EXPECT_EQ(box->get("huge").asBytes().size(), 2500000u);
+  EXPECT_EQ(box->get(1000, "gone"), Value("gone"));
+  EXPECT_EQ(filesStartingWith("box.quillet.corrupt-").size(), 1u);
 }
 
 TEST_F(RecoveryTest, WrongKeyFailsTheOpenAndLeavesTheFileUntouched) {
@@ -146,6 +166,58 @@ TEST(LockInfo, ReadsOnlyABooleanIsolatedFlag) {
   };
   for (const auto& [json, isolated] : cases)
     EXPECT_EQ(LockInfo::fromJson(json).isolated, isolated) << json;
+}
+
+}  // namespace
+}  // namespace quillet
+
+namespace quillet {
+namespace {
+
+// Loading in windows of any size finds exactly the frames, and the bad offset, that parsing
+// the whole file at once finds.
+TEST_F(RecoveryTest, WindowedLoadingMatchesWholeFileParsing) {
+  test::Registry registry;
+  std::mt19937 random(3);
+  BinaryWriter writer(registry);
+  for (int i = 0; i < 40; ++i) {
+    Frame frame = random() % 5 == 0 ? Frame::deletion(i % 7)
+                                    : Frame::put(i % 11, std::string(random() % 300, 'q'));
+    writeFrame(writer, frame, nullptr);
+  }
+  const std::vector<uint8_t> whole(writer.toBytes().begin(), writer.toBytes().end());
+  std::vector<std::vector<uint8_t>> files = {whole, {}};
+  for (int k = 0; k < 6; ++k) {
+    auto cut = whole;
+    cut.resize(random() % whole.size());
+    files.push_back(cut);
+    auto flipped = whole;
+    flipped[random() % whole.size()] ^= 0x10;
+    files.push_back(flipped);
+  }
+  for (size_t f = 0; f < files.size(); ++f) {
+    std::vector<std::string> expected;
+    FramesParseResult parsed;
+    try {
+      parsed = framesFromBytes(files[f], registry, nullptr,
+                               [&](Frame&& fr) { expected.push_back(fr.toString()); });
+    } catch (const QuilletError&) {
+      continue;  // damage inside an intact-looking frame: the open fails either way
+    }
+    for (const size_t window : {1, 3, 16, 100, 4096}) {
+      SCOPED_TRACE("file " + std::to_string(f) + " window " + std::to_string(window));
+      std::filesystem::remove_all(dir_);
+      writeFile("w.quillet", files[f]);
+      std::vector<std::string> loaded;
+      auto backend = FileStorageBackend::open(
+          fs_, dir_, "w", nullptr, registry, [&](Frame&& fr) { loaded.push_back(fr.toString()); },
+          window);
+      EXPECT_EQ(loaded, expected);
+      EXPECT_EQ(backend->writeOffset(),
+                parsed.badOffset < 0 ? files[f].size() : static_cast<size_t>(parsed.badOffset));
+      backend->close();
+    }
+  }
 }
 
 }  // namespace

@@ -58,6 +58,11 @@ QByteArray xclip(const QStringList& args, const QByteArray& input = {}) {
     process.closeWriteChannel();
   }
   waitUntil([&] { return process.state() == QProcess::NotRunning; }, 10000);
+  const QByteArray errors = process.readAllStandardError();
+  if (process.exitCode() != 0 || !errors.isEmpty()) {
+    ADD_FAILURE() << "xclip " << args.join(' ').toStdString() << " exited " << process.exitCode()
+                  << ": " << errors.toStdString();
+  }
   return process.readAllStandardOutput();
 }
 
