@@ -71,7 +71,8 @@ TEST_F(FailureTest, FailedAppendRollsBackAndLeavesTheFileAsBefore) {
 // after each run that every acknowledged write is on disk and nothing else is.
 TEST_F(FailureTest, FailAtEveryCallOfAWorkload) {
   for (const bool sticky : {false, true}) {
-    for (int n = 1;; ++n) {
+    int n = 1;
+    for (;; ++n) {
       SCOPED_TRACE(std::to_string(n) + (sticky ? " sticky" : ""));
       restartEngine();
       std::filesystem::remove_all(dir_);
@@ -109,6 +110,7 @@ TEST_F(FailureTest, FailAtEveryCallOfAWorkload) {
         break;  // the workload ran past every call
       ASSERT_LT(n, 1000);
     }
+    EXPECT_GT(n, 77);  // 77 writes at least: every call was made to fail
   }
 }
 
