@@ -21,7 +21,7 @@ BoxFiles BoxFiles::of(const fs::path& folder, const std::string& name) {
                   folder / (name + ".lock")};
 }
 
-FileStorageBackend::FileStorageBackend(std::shared_ptr<FileSystem> fs, BoxFiles files,
+FileStorageBackend::FileStorageBackend(Passkey, std::shared_ptr<FileSystem> fs, BoxFiles files,
                                        std::shared_ptr<const AesCipher> cipher,
                                        const TypeRegistry& registry)
     : fs_(std::move(fs)),
@@ -41,11 +41,12 @@ FileStorageBackend::~FileStorageBackend() {
 
 std::unique_ptr<FileStorageBackend> FileStorageBackend::open(
     std::shared_ptr<FileSystem> fs, const fs::path& folder, const std::string& name,
-    std::shared_ptr<const AesCipher> cipher, const TypeRegistry& registry, const FrameSink& sink) {
+    std::shared_ptr<const AesCipher> cipher, const TypeRegistry& registry, const FrameSink& sink,
+    size_t loadWindow) {
   fs->createDirectories(folder);
   BoxFiles files = BoxFiles::of(folder, name);
-  std::unique_ptr<FileStorageBackend> backend(
-      new FileStorageBackend(fs, std::move(files), std::move(cipher), registry));
+  auto backend = std::make_unique<FileStorageBackend>(Passkey{}, fs, std::move(files),
+                                                      std::move(cipher), registry);
   // A failure releases the lock this open took, and only that one.
   try {
     backend->takeLock();
@@ -60,6 +61,7 @@ std::unique_ptr<FileStorageBackend> FileStorageBackend::open(
       fs->rename(f.compaction, f.box);
     }
     backend->box_ = fs->open(f.box, OpenMode::readWrite);
+    backend->loadWindow_ = std::max<size_t>(loadWindow, 1);
     backend->load(sink);
   } catch (...) {
     backend->close();
@@ -103,18 +105,18 @@ void FileStorageBackend::takeLock() {
 }
 
 void FileStorageBackend::load(const FrameSink& sink) {
-  // The file is parsed in windows of about 1 MiB; a frame cut by a window's end moves to the
-  // front of the next one (the window grows for a frame larger than itself).
-  constexpr size_t kWindow = size_t{1} << 20;
+  // The file is parsed in windows (1 MiB by default); a frame cut by a window's end moves to
+  // the front of the next one, and the window grows for a frame larger than itself.
   const uint64_t fileSize = box_->size();
-  std::vector<uint8_t> window(static_cast<size_t>(std::min<uint64_t>(fileSize, kWindow)));
+  std::vector<uint8_t> window(static_cast<size_t>(std::min<uint64_t>(fileSize, loadWindow_)));
   uint64_t consumed = 0;  // file offset of window[0]
   size_t have = 0;
   FramesParseResult result;
   for (;;) {
-    const size_t read = box_->readAt(consumed + have, std::span(window).subspan(have));
+    const auto room = std::span(window).subspan(have);
+    const size_t read = room.empty() ? 0 : box_->readAt(consumed + have, room);
     have += read;
-    const bool atEnd = consumed + have >= fileSize || read == 0;
+    const bool atEnd = consumed + have >= fileSize || (!room.empty() && read == 0);
     result = framesFromBytes(std::span(window).first(have), registry_, cipher_.get(), sink,
                              static_cast<int64_t>(consumed));
     if (result.badOffset < 0) {
@@ -124,22 +126,24 @@ void FileStorageBackend::load(const FrameSink& sink) {
         break;
       continue;
     }
-    const auto used = static_cast<size_t>(static_cast<uint64_t>(result.badOffset) - consumed);
     const bool cut = result.defect == FrameDefect::truncatedHeader ||
                      result.defect == FrameDefect::truncatedBody;
     if (atEnd || !cut)
       break;
+    const auto used = static_cast<size_t>(static_cast<uint64_t>(result.badOffset) - consumed);
     std::memmove(window.data(), window.data() + used, have - used);
     have -= used;
     consumed += used;
+    size_t need = 4;
     if (result.defect == FrameDefect::truncatedBody) {
       uint32_t length;
       std::memcpy(&length, window.data(), 4);
       if (consumed + length > fileSize)
         break;  // the frame runs past the end of the file
-      if (length > window.size())
-        window.resize(length);
+      need = length;
     }
+    if (need > window.size())
+      window.resize(std::max(need, window.size() * 2));
   }
   if (result.badOffset < 0) {
     writeOffset_ = fileSize;

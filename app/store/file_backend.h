@@ -34,10 +34,21 @@ struct BoxFiles {
 class FileStorageBackend {
  public:
   using FrameSink = std::function<void(Frame&&)>;
+  // The file is loaded in windows of this many bytes (more for a larger frame).
+  static constexpr size_t kLoadWindow = size_t{1} << 20;
 
   static std::unique_ptr<FileStorageBackend> open(
       std::shared_ptr<FileSystem> fs, const std::filesystem::path& folder, const std::string& name,
-      std::shared_ptr<const AesCipher> cipher, const TypeRegistry& registry, const FrameSink& sink);
+      std::shared_ptr<const AesCipher> cipher, const TypeRegistry& registry, const FrameSink& sink,
+      size_t loadWindow = kLoadWindow);
+  // Made only by open().
+  struct Passkey {
+   private:
+    friend class FileStorageBackend;
+    Passkey() = default;
+  };
+  FileStorageBackend(Passkey, std::shared_ptr<FileSystem> fs, BoxFiles files,
+                     std::shared_ptr<const AesCipher> cipher, const TypeRegistry& registry);
   ~FileStorageBackend();
   FileStorageBackend(const FileStorageBackend&) = delete;
   FileStorageBackend& operator=(const FileStorageBackend&) = delete;
@@ -59,8 +70,6 @@ class FileStorageBackend {
   const BoxFiles& files() const { return files_; }
 
  private:
-  FileStorageBackend(std::shared_ptr<FileSystem> fs, BoxFiles files,
-                     std::shared_ptr<const AesCipher> cipher, const TypeRegistry& registry);
   void takeLock();
   void load(const FrameSink& sink);
   void saveAside(std::span<const uint8_t> bytes, uint64_t offset);
@@ -73,6 +82,7 @@ class FileStorageBackend {
   std::unique_ptr<File> box_;
   std::unique_ptr<File> lock_;
   uint64_t writeOffset_ = 0;
+  size_t loadWindow_ = kLoadWindow;
   // Set when a failed append could not be truncated back: the next append truncates first.
   bool dirtyTail_ = false;
   bool closed_ = false;

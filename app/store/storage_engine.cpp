@@ -43,11 +43,8 @@ StorageEngine::~StorageEngine() {
 }
 
 StorageEngine& StorageEngine::instance() {
-  static StorageEngine* engine = [] {
-    static StorageEngine global;
-    return &global;
-  }();
-  return *engine;
+  static StorageEngine engine;
+  return engine;
 }
 
 std::string StorageEngine::boxName(std::string_view name) {
@@ -121,6 +118,27 @@ void StorageEngine::deleteBoxFromDisk(std::string_view name) {
     throw QuilletError("You need to initialize Quillet or provide a path to store the box.");
   }
   deleteBoxFiles(*fs_, *homePath_, lower);
+}
+
+std::vector<Value> StorageEngine::resolveQuilletList(const QuilletList& list) const {
+  std::string lower = list.boxName;
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c - 'A' + 'a');
+  }
+  const auto it = openBoxes_.find(lower);
+  if (it == openBoxes_.end()) {
+    throw QuilletError("To use this list, you have to open the box \"" + list.boxName +
+                       "\" first.");
+  }
+  for (const Key& key : list.keys) {
+    if (it->second->containsKey(key)) {
+      throw QuilletError("Unsupported operation: the QuilletList of box \"" + list.boxName +
+                         "\" refers to the stored key " + key.toString() +
+                         ", and linking stored values into lists is not supported.");
+    }
+  }
+  return {};
 }
 
 void StorageEngine::unregisterBox(const std::string& name) {

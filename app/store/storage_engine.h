@@ -29,7 +29,7 @@ class StorageEngine : public TypeRegistry {
   // Closes the boxes still open.
   ~StorageEngine() override;
 
-  // The process-wide engine, made on first use and never destroyed.
+  // The process-wide engine, made on first use; it lives until the process exits.
   static StorageEngine& instance();
 
   // Starts the engine at folder: an absolute folder is used as it is, a relative one below
@@ -49,6 +49,13 @@ class StorageEngine : public TypeRegistry {
   std::shared_ptr<Box> lookupBox(std::string_view name) const;
   // Deletes the box's files; an open box is closed first.
   void deleteBoxFromDisk(std::string_view name);
+
+  // The entries a QuilletList value refers to. Its box must be open here, else QuilletError
+  // "To use this list, you have to open the box "<name>" first."; keys absent from the box are
+  // skipped. Linking stored values back into lists is not supported: a key present in the box
+  // throws QuilletError. So a list resolves to an empty list exactly when none of its keys is
+  // present.
+  std::vector<Value> resolveQuilletList(const QuilletList& list) const;
 
   FileSystem& fileSystem() { return *fs_; }
   const ThreadGuard& threadGuard() const { return guard_; }

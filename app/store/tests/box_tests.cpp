@@ -161,6 +161,21 @@ TEST_F(StoreTest, EngineStartAndErrors) {
   EXPECT_TRUE(std::filesystem::exists(dir_ / "sub" / "x.quillet"));
 }
 
+TEST_F(StoreTest, QuilletListsResolveOnlyWhenNoKeyIsPresent) {
+  auto box = open("Items");
+  box->put(1, "present");
+  const QuilletList absent{"Items", {Key(5), Key("x")}};
+  EXPECT_TRUE(engine_->resolveQuilletList(absent).empty());
+  EXPECT_THROW(engine_->resolveQuilletList({"items", {Key(5), Key(1)}}), QuilletError);
+  EXPECT_EQ(messageOf([&] {
+              engine_->resolveQuilletList({"Other", {}});
+            }),
+            "To use this list, you have to open the box \"Other\" first.");
+  box->put("list", Value::quilletList(absent));  // stored and read back as written
+  restartEngine();
+  EXPECT_EQ(open("items")->get("list"), Value::quilletList(absent));
+}
+
 TEST_F(StoreTest, StoredTypesSurviveReopen) {
   auto box = open("typed", std::make_shared<AesCipher>(std::vector<uint8_t>(32, 9)));
   ValueMap map;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <thread>
 
 #ifndef _WIN32
@@ -64,6 +65,23 @@ TEST_F(StoreTest, OtherThreadsAreWarnedAboutByName) {
   runNamed("worker-2", [&] { open("from_worker")->put(1, 1); });  // works all the same
   EXPECT_EQ(log_.lines().size(), 3u);
   EXPECT_EQ(open("from_worker")->get(1), Value(1));
+}
+
+TEST_F(StoreTest, AbsoluteHomeNeedsNoDocumentsFolder) {
+  const char* home = std::getenv("HOME");
+  const std::string saved = home ? home : "";
+  unsetenv("HOME");
+  unsetenv("XDG_DOCUMENTS_DIR");
+  StorageEngine engine(fs_);
+  EXPECT_NO_THROW(engine.initEngine(dir_ / "abs"));
+  EXPECT_EQ(*engine.homePath(), dir_ / "abs");
+  EXPECT_THROW(engine.initEngine("relative"), QuilletError);
+  if (home)
+    setenv("HOME", saved.c_str(), 1);
+  setenv("XDG_DOCUMENTS_DIR", (dir_ / "docs").c_str(), 1);
+  engine.initEngine("relative");
+  EXPECT_EQ(*engine.homePath(), dir_ / "docs" / "relative");
+  unsetenv("XDG_DOCUMENTS_DIR");
 }
 
 // A child process holds the box open until told to let go.

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 
 #include "store/aes_cipher.h"
+#include "store/binary_writer.h"
 #include "store/crc32.h"
 #include "store/file_backend.h"
 #include "store/lock_info.h"
@@ -164,6 +166,58 @@ TEST(LockInfo, ReadsOnlyABooleanIsolatedFlag) {
   };
   for (const auto& [json, isolated] : cases)
     EXPECT_EQ(LockInfo::fromJson(json).isolated, isolated) << json;
+}
+
+}  // namespace
+}  // namespace quillet
+
+namespace quillet {
+namespace {
+
+// Loading in windows of any size finds exactly the frames, and the bad offset, that parsing
+// the whole file at once finds.
+TEST_F(RecoveryTest, WindowedLoadingMatchesWholeFileParsing) {
+  test::Registry registry;
+  std::mt19937 random(3);
+  BinaryWriter writer(registry);
+  for (int i = 0; i < 40; ++i) {
+    Frame frame = random() % 5 == 0 ? Frame::deletion(i % 7)
+                                    : Frame::put(i % 11, std::string(random() % 300, 'q'));
+    writeFrame(writer, frame, nullptr);
+  }
+  const std::vector<uint8_t> whole(writer.toBytes().begin(), writer.toBytes().end());
+  std::vector<std::vector<uint8_t>> files = {whole, {}};
+  for (int k = 0; k < 6; ++k) {
+    auto cut = whole;
+    cut.resize(random() % whole.size());
+    files.push_back(cut);
+    auto flipped = whole;
+    flipped[random() % whole.size()] ^= 0x10;
+    files.push_back(flipped);
+  }
+  for (size_t f = 0; f < files.size(); ++f) {
+    std::vector<std::string> expected;
+    FramesParseResult parsed;
+    try {
+      parsed = framesFromBytes(files[f], registry, nullptr,
+                               [&](Frame&& fr) { expected.push_back(fr.toString()); });
+    } catch (const QuilletError&) {
+      continue;  // damage inside an intact-looking frame: the open fails either way
+    }
+    for (const size_t window : {1, 3, 16, 100, 4096}) {
+      SCOPED_TRACE("file " + std::to_string(f) + " window " + std::to_string(window));
+      std::filesystem::remove_all(dir_);
+      writeFile("w.quillet", files[f]);
+      std::vector<std::string> loaded;
+      auto backend = FileStorageBackend::open(
+          fs_, dir_, "w", nullptr, registry, [&](Frame&& fr) { loaded.push_back(fr.toString()); },
+          window);
+      EXPECT_EQ(loaded, expected);
+      EXPECT_EQ(backend->writeOffset(),
+                parsed.badOffset < 0 ? files[f].size() : static_cast<size_t>(parsed.badOffset));
+      backend->close();
+    }
+  }
 }
 
 }  // namespace

@@ -33,10 +33,17 @@ class ActiveWindow : public ::testing::Test {
         .value_or(0);
   }
   // Activates through the window manager, as a user would.
+  // Asks again now and then: on a loaded machine the window manager may not have managed
+  // a freshly mapped window yet when the first request arrives.
   bool activate(unsigned long window) const {
-    runProgram(QStringLiteral("xdotool"),
-               {QStringLiteral("windowactivate"), QString::number(window)});
-    return waitUntil([&] { return activeWindow() == window; });
+    for (int attempt = 0; attempt < 6; ++attempt) {
+      runProgram(QStringLiteral("xdotool"),
+                 {QStringLiteral("windowactivate"), QString::number(window)});
+      if (waitUntil([&] { return activeWindow() == window; }, 2500)) {
+        return true;
+      }
+    }
+    return false;
   }
   ActiveWindowName lookup() const {
     return ActiveWindowName(*x11_, {std::filesystem::path(entries_.path().toStdString())}, "");
