@@ -6,7 +6,6 @@
 namespace vellicor::clipboard {
 
 using history::AddEntryAction;
-using records::ClipboardEntryType;
 using records::ClipboardState;
 
 namespace {
@@ -65,9 +64,6 @@ QFuture<std::optional<std::int64_t>> addToHistory(CaptureServices& services,
     };
   }
   action.files = state.files;
-  action.contentType = !state.files.isEmpty() ? ClipboardEntryType::files
-                       : hasImage             ? ClipboardEntryType::image
-                                              : ClipboardEntryType::text;
   action.appName = appName.value_or(QString());
 
   const std::int64_t id = action.id;

@@ -30,14 +30,20 @@ struct AddEntryAction {
   SaveImage saveImage{};  // empty: no image
   QStringList files{};
   std::int64_t hash = 0;
-  // What the content is: files when there are paths, image when there are image bytes, else
-  // text. Content matches an entry only with an equal hash and the same type.
-  records::ClipboardEntryType contentType = records::ClipboardEntryType::text;
   QString appName{};
   QDateTime timestamp{};
   int maxEntries = 10;
   NotifyNewEntry notify{};  // empty: no notification
 };
+
+// The type of entry the content makes: files when there are paths, image when there is an
+// image to save, else text. Content matches an entry only with an equal hash and this type.
+inline records::ClipboardEntryType contentType(const AddEntryAction& action) {
+  if (!action.files.isEmpty()) {
+    return records::ClipboardEntryType::files;
+  }
+  return action.saveImage ? records::ClipboardEntryType::image : records::ClipboardEntryType::text;
+}
 
 struct ToggleFavoriteAction {
   std::int64_t id = 0;

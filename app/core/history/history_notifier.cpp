@@ -86,7 +86,7 @@ QFuture<HistoryList> HistoryNotifier::reduce(const HistoryList& current,
 
 QFuture<HistoryList> HistoryNotifier::addEntry(const HistoryList& current,
                                                const AddEntryAction& action) {
-  if (const auto position = positionOfHash(action.hash, action.contentType)) {
+  if (const auto position = positionOfHash(action.hash, contentType(action))) {
     return readyFuture(reCopy(current, *position, action));
   }
   if (!action.saveImage) {

@@ -12,7 +12,9 @@
 namespace vellicor::runner::testing {
 
 // Runs the event loop until `done` holds or `timeoutMs` pass; answers `done()`.
-inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
+// Generous by default: a condition usually holds in milliseconds, but a loaded machine that
+// runs several displays at once can take seconds.
+inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 15000) {
   QDeadlineTimer deadline(timeoutMs);
   while (!done()) {
     if (deadline.hasExpired()) {

@@ -98,7 +98,10 @@ TEST_F(HistoryNotifierTest, ReCopyMovesTheEntryAtAnyPosition) {
       ClipboardEntry e = entry(10 - i, 100 + i, /*pinned=*/i == 5);
       e.html = "<old>";
       e.appName = "Old app";
-      e.imageFile.reset();
+      if (i == 2) {  // an image entry: its re-copy must not save the image again
+        e.text.reset();
+        e.imageFile = "old.png";
+      }
       initial.append(e);
     }
     start(initial);
@@ -107,10 +110,13 @@ TEST_F(HistoryNotifierTest, ReCopyMovesTheEntryAtAnyPosition) {
     AddEntryAction a = add(50, 100 + position);
     a.html.reset();
     a.appName = "Other app";
-    a.saveImage = [&] {
-      saved = true;
-      return readyFuture<std::optional<QString>>(QString("never.png"));
-    };
+    if (initial[position].imageFile) {
+      a.text.reset();
+      a.saveImage = [&] {
+        saved = true;
+        return readyFuture<std::optional<QString>>(QString("never.png"));
+      };
+    }
     a.notify = [&](const ClipboardEntry& e) { notified = e; };
     const HistoryList list = run(a);
 
@@ -118,6 +124,7 @@ TEST_F(HistoryNotifierTest, ReCopyMovesTheEntryAtAnyPosition) {
     ASSERT_EQ(list.size(), initial.size());
     EXPECT_EQ(list[0].id, 50);
     EXPECT_EQ(list[0].text, old.text);
+    EXPECT_EQ(list[0].imageFile, old.imageFile);
     EXPECT_FALSE(list[0].html.has_value());
     EXPECT_EQ(list[0].appName, "Old app");
     EXPECT_EQ(list[0].isFavorite, old.isFavorite);
@@ -132,7 +139,7 @@ TEST_F(HistoryNotifierTest, ReCopyMovesTheEntryAtAnyPosition) {
     EXPECT_TRUE(persistence.calls[0].writeOrder);
     ASSERT_TRUE(notified);
     EXPECT_EQ(notified->id, 50);
-    EXPECT_EQ(history->positionOfHash(100 + position, ClipboardEntryType::text), 0);
+    EXPECT_EQ(history->positionOfHash(100 + position, old.entryType()), 0);
   }
 }
 
@@ -194,7 +201,6 @@ TEST_F(HistoryNotifierTest, HashOfAnotherTypeIsNewContent) {
 
   AddEntryAction again = add(3, 777);
   again.files = {"/tmp/a.txt"};
-  again.contentType = ClipboardEntryType::files;
   list = run(again);
   EXPECT_EQ(idsOf(list), (QList<std::int64_t>{3, 2}));
   EXPECT_EQ(list[0].entryType(), ClipboardEntryType::files);
@@ -207,7 +213,6 @@ TEST_F(HistoryNotifierTest, FilesRecordWhetherEachPathIsAFolder) {
   AddEntryAction a = add(1, 1);
   a.text.reset();
   a.files = {"C:\\Temp", "C:\\gone.txt", "/broken"};
-  a.contentType = ClipboardEntryType::files;
   const HistoryList list = run(a);
   ASSERT_EQ(list[0].files.size(), 3);
   EXPECT_TRUE(list[0].files[0].isDirectory);
@@ -279,7 +284,7 @@ TEST_F(HistoryNotifierTest, FailedWriteLeavesTheHistoryAndRemovesTheNewImage) {
   EXPECT_THROW(takeResult(f), std::runtime_error);
   EXPECT_EQ(idsOf(history->value()), QList<std::int64_t>{1});
   EXPECT_EQ(removedFiles, QStringList{"/images/new.png"});
-  EXPECT_FALSE(history->positionOfHash(20, ClipboardEntryType::text));
+  EXPECT_FALSE(history->positionOfHash(20, ClipboardEntryType::image));
 
   persistence.failPersist = false;
   EXPECT_EQ(idsOf(run(add(3, 20))), (QList<std::int64_t>{3, 1}));

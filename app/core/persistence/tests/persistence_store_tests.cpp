@@ -126,6 +126,19 @@ TEST_F(PersistenceStoreTest, DeletingTheLastEntryRestartsTheIds) {
   EXPECT_EQ(restarted->nextEntryId(), 1);
 }
 
+TEST_F(PersistenceStoreTest, MalformedPreferenceFileIsReplaced) {
+  QDir().mkpath(appSupportDir_);
+  const QString path = QDir(appSupportDir_).filePath("preferences.json");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("{\"format\": 1, \"values\": {\"history_depth\": {\"int\": \"many\"}}}");
+  file.close();
+  auto service = start();
+  EXPECT_EQ(service->preferences().getInt("version"), 1);
+  EXPECT_FALSE(service->preferences().containsKey("history_depth"));
+  EXPECT_NO_THROW(preferences::JsonPreferenceStore::open(path));
+}
+
 TEST_F(PersistenceStoreTest, PlainBoxWhenEncryptionIsOff) {
   QDir().mkpath(appSupportDir_);
   {
