@@ -28,7 +28,7 @@ Box::Box(StorageEngine* engine, std::string name, std::unique_ptr<FileStorageBac
 Box::~Box() {
   if (!backendClosed_) {
     try {
-      backend_->close();
+      backend_->closeFiles();
     } catch (const QuilletError&) {
     }
   }
@@ -112,7 +112,7 @@ void Box::writeFrames(std::vector<FramePtr> frames) {
   if (!keystore_->beginTransaction(frames))
     return;
   try {
-    backend_->append(bytes, frames);
+    backend_->appendFrames(bytes, frames);
   } catch (const QuilletError&) {
     keystore_->cancelTransaction();
     notifier_->flush();
@@ -137,11 +137,11 @@ void Box::compact() {
   checkOpen();
   if (keystore_->deletedEntries() == 0)
     return;
-  backend_->compact(keystore_->frames());
+  backend_->compactFile(keystore_->frames());
   keystore_->resetDeletedEntries();
 }
 
-void Box::close() {
+void Box::closeBox() {
   if (!open_)
     return;
   open_ = false;
@@ -149,7 +149,7 @@ void Box::close() {
   if (engine_)
     engine_->unregisterBox(name_);
   backendClosed_ = true;
-  backend_->close();
+  backend_->closeFiles();
 }
 
 void Box::deleteFromDisk() {
@@ -161,7 +161,7 @@ void Box::deleteFromDisk() {
   }
   if (!backendClosed_) {
     backendClosed_ = true;
-    backend_->close();
+    backend_->closeFiles();
   }
   backend_->deleteBoxFile();
 }

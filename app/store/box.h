@@ -53,7 +53,7 @@ class Box {
   void compact();
   // Closes the files and releases the lock; the box leaves the engine. A second call does
   // nothing.
-  void close();
+  void closeBox();
   // Closes the box (when open) and deletes its box and lock files.
   void deleteFromDisk();
 

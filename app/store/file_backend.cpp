@@ -33,13 +33,13 @@ FileStorageBackend::~FileStorageBackend() {
   if (closed_)
     return;
   try {
-    close();
+    closeFiles();
   } catch (const QuilletError&) {
     // Destruction cannot report; the handles are released either way.
   }
 }
 
-std::unique_ptr<FileStorageBackend> FileStorageBackend::open(
+std::unique_ptr<FileStorageBackend> FileStorageBackend::openBackend(
     std::shared_ptr<FileSystem> fs, const fs::path& folder, const std::string& name,
     std::shared_ptr<const AesCipher> cipher, const TypeRegistry& registry, const FrameSink& sink,
     size_t loadWindow) {
@@ -64,7 +64,7 @@ std::unique_ptr<FileStorageBackend> FileStorageBackend::open(
     backend->loadWindow_ = std::max<size_t>(loadWindow, 1);
     backend->load(sink);
   } catch (...) {
-    backend->close();
+    backend->closeFiles();
     throw;
   }
   return backend;
@@ -198,8 +198,8 @@ std::vector<uint8_t> FileStorageBackend::encode(const std::vector<FramePtr>& fra
   return {bytes.begin(), bytes.end()};
 }
 
-void FileStorageBackend::append(std::span<const uint8_t> bytes,
-                                const std::vector<FramePtr>& frames) {
+void FileStorageBackend::appendFrames(std::span<const uint8_t> bytes,
+                                      const std::vector<FramePtr>& frames) {
   if (closed_ || !box_)
     throw QuilletError("The box file of " + files_.box.string() + " is closed.");
   if (dirtyTail_) {
@@ -227,7 +227,7 @@ void FileStorageBackend::reopenBoxFile() {
   writeOffset_ = box_->size();
 }
 
-void FileStorageBackend::compact(std::vector<FramePtr> frames) {
+void FileStorageBackend::compactFile(std::vector<FramePtr> frames) {
   if (closed_ || !box_)
     throw QuilletError("The box file of " + files_.box.string() + " is closed.");
   const uint64_t size = copyLiveFrames(*fs_, *box_, files_.compaction, frames);
@@ -264,7 +264,7 @@ void FileStorageBackend::compact(std::vector<FramePtr> frames) {
   }
 }
 
-void FileStorageBackend::close() {
+void FileStorageBackend::closeFiles() {
   if (closed_)
     return;
   closed_ = true;

@@ -37,11 +37,11 @@ class FileStorageBackend {
   // The file is loaded in windows of this many bytes (more for a larger frame).
   static constexpr size_t kLoadWindow = size_t{1} << 20;
 
-  static std::unique_ptr<FileStorageBackend> open(
+  static std::unique_ptr<FileStorageBackend> openBackend(
       std::shared_ptr<FileSystem> fs, const std::filesystem::path& folder, const std::string& name,
       std::shared_ptr<const AesCipher> cipher, const TypeRegistry& registry, const FrameSink& sink,
       size_t loadWindow = kLoadWindow);
-  // Made only by open().
+  // Made only by openBackend().
   struct Passkey {
    private:
     friend class FileStorageBackend;
@@ -57,13 +57,13 @@ class FileStorageBackend {
   std::vector<uint8_t> encode(const std::vector<FramePtr>& frames) const;
   // Appends bytes of encoded frames in one write at the write offset, then sets each frame's
   // offset. On failure the file is truncated back to the write offset and the error thrown.
-  void append(std::span<const uint8_t> bytes, const std::vector<FramePtr>& frames);
+  void appendFrames(std::span<const uint8_t> bytes, const std::vector<FramePtr>& frames);
   // Rewrites the box file with only the given frames (copied byte for byte, in offset order)
   // and renumbers their offsets. Failure leaves the box file and offsets as they were.
-  void compact(std::vector<FramePtr> frames);
+  void compactFile(std::vector<FramePtr> frames);
   // Closes the handles and deletes the lock file.
-  void close();
-  // After close: deletes the box file.
+  void closeFiles();
+  // After closeFiles: deletes the box file.
   void deleteBoxFile();
 
   uint64_t writeOffset() const { return writeOffset_; }

@@ -36,7 +36,7 @@ StorageEngine::~StorageEngine() {
   for (auto& [name, box] : boxes) {
     box->detach();
     try {
-      box->close();
+      box->closeBox();
     } catch (const QuilletError&) {
     }
   }
@@ -85,7 +85,7 @@ std::shared_ptr<Box> StorageEngine::openBox(std::string_view name,
   auto notifier = std::make_shared<BoxEventNotifier>();
   auto keystore = std::make_unique<Keystore>(notifier);
   Keystore& index = *keystore;
-  auto backend = FileStorageBackend::open(
+  auto backend = FileStorageBackend::openBackend(
       fs_, *homePath_, lower, std::move(cipher), *this,
       [&](Frame&& frame) { index.insertFrame(std::make_shared<Frame>(std::move(frame)), false); });
   auto box = std::make_shared<Box>(this, lower, std::move(backend), std::move(notifier),

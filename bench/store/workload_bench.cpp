@@ -31,7 +31,7 @@ void quilletPut(const fs::path& dir, bool encrypted) {
   auto box = engine.openBox("history", cipherFor(encrypted));
   for (int i = 0; i < kEntries; ++i)
     box->put(i, Value(entryText(i)));
-  box->close();
+  box->closeBox();
 }
 
 void BM_Put_Quillet(benchmark::State& state) {
@@ -59,7 +59,7 @@ void BM_PutAll_Quillet(benchmark::State& state) {
     engine.initEngine(dir.path());
     auto box = engine.openBox("history");
     box->putAll(pairs);
-    box->close();
+    box->closeBox();
   }
   state.SetItemsProcessed(state.iterations() * kEntries);
 }
@@ -77,7 +77,7 @@ void BM_ReopenRead_Quillet(benchmark::State& state) {
       total += box->get(i).asString().size();
     if (total != size_t{kEntries} * kEntrySize)
       throw std::runtime_error("bad read");
-    box->close();
+    box->closeBox();
   };
   pass();  // warm-up, as for every peer: the first pass pays for cold memory and caches
   for (auto _ : state)
@@ -115,7 +115,7 @@ void BM_CompactHalfDead_Quillet(benchmark::State& state) {
       state.ResumeTiming();
       box->compact();
       state.PauseTiming();
-      box->close();
+      box->closeBox();
     }
     state.ResumeTiming();
   }

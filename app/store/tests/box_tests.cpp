@@ -117,8 +117,8 @@ TEST_F(StoreTest, NamesAreCaseInsensitiveAndMakeTheirFiles) {
 TEST_F(StoreTest, ClosedBoxLeavesTheEngineAndRefusesUse) {
   auto box = open();
   box->put(1, 1);
-  box->close();
-  box->close();  // nothing more
+  box->closeBox();
+  box->closeBox();  // nothing more
   EXPECT_FALSE(engine_->isBoxOpen("box"));
   EXPECT_EQ(messageOf([&] { engine_->lookupBox("box"); }),
             "Box not found. Did you forget to call Quillet.openBox()?");
@@ -142,7 +142,7 @@ TEST_F(StoreTest, DeletingBoxesFromDisk) {
   EXPECT_FALSE(exists("box.lock"));
   EXPECT_THROW(box->get(1), QuilletError);
 
-  open("other")->close();
+  open("other")->closeBox();
   writeFile("other.quilletc", std::vector<uint8_t>{1});
   engine_->deleteBoxFromDisk("other");
   EXPECT_TRUE(filesStartingWith("other").empty());

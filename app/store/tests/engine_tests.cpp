@@ -32,7 +32,7 @@ TEST_F(StoreTest, ASecondEngineCannotOpenABoxThatIsOpen) {
   EXPECT_THROW(second.openBox("shared"), BoxLockedError);
   EXPECT_TRUE(exists("shared.lock"));
   box->put(1, "still mine");  // the holder keeps its lock and its box
-  box->close();
+  box->closeBox();
   EXPECT_EQ(second.openBox("shared")->get(1), Value("still mine"));
 }
 
@@ -103,7 +103,7 @@ class LockHolder {
           code = 2;
         if (read(release_[0], &c, 1) != 1)
           code = 3;
-        box->close();
+        box->closeBox();
       }
       _exit(code);
     }
@@ -127,7 +127,7 @@ class LockHolder {
 };
 
 TEST_F(StoreTest, LockHeldByAnotherProcessFailsTheOpenAtOnce) {
-  open("shared")->close();
+  open("shared")->closeBox();
   LockHolder holder(dir_);
   const auto start = std::chrono::steady_clock::now();
   EXPECT_THROW(open("shared"), BoxLockedError);

@@ -25,7 +25,7 @@ class RecoveryTest : public StoreTest {
       box->put(i, "value " + std::to_string(i) + std::string(static_cast<size_t>(i), 'x'));
       ends->push_back(box->backend().writeOffset());
     }
-    box->close();
+    box->closeBox();
     return readFile("box.quillet");
   }
 };
@@ -209,13 +209,13 @@ TEST_F(RecoveryTest, WindowedLoadingMatchesWholeFileParsing) {
       std::filesystem::remove_all(dir_);
       writeFile("w.quillet", files[f]);
       std::vector<std::string> loaded;
-      auto backend = FileStorageBackend::open(
+      auto backend = FileStorageBackend::openBackend(
           fs_, dir_, "w", nullptr, registry, [&](Frame&& fr) { loaded.push_back(fr.toString()); },
           window);
       EXPECT_EQ(loaded, expected);
       EXPECT_EQ(backend->writeOffset(),
                 parsed.badOffset < 0 ? files[f].size() : static_cast<size_t>(parsed.badOffset));
-      backend->close();
+      backend->closeFiles();
     }
   }
 }
