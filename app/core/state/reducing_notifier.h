@@ -3,6 +3,7 @@
 #include "core/state/notifier.h"
 
 #include <QFuture>
+#include <QFutureWatcher>
 #include <QObject>
 #include <QPromise>
 
@@ -20,7 +21,9 @@ namespace vellicor::state {
 // value, which is published (when it differs) before the action's own future finishes. A
 // reducer that throws, or whose future fails, fails that action's future with the same
 // exception, publishes nothing, and the next action still runs. UI thread only; continuations
-// of unfinished futures are delivered on the thread that owns this object.
+// of unfinished futures are delivered on the creating thread's event loop. Destroying the
+// notifier while an action waits drops that action's continuation; its future and those of
+// the queued actions finish as cancelled.
 template <typename State, typename Action>
 class ReducingNotifier : public Notifier<State> {
  public:
@@ -64,14 +67,18 @@ class ReducingNotifier : public Notifier<State> {
         continue;
       }
       if (!future.isFinished()) {
-        future.then(&context_, [this, current](QFuture<State> done) {
-                finish(*current, done);
-                runQueue();
-              })
-            .onCanceled(&context_, [this, current] {
-              fail(*current, std::make_exception_ptr(std::runtime_error("action cancelled")));
-              runQueue();
-            });
+        // The watcher belongs to this notifier: destroying the notifier with an action in
+        // flight drops the continuation instead of running it on a dead object.
+        watcher_ = std::make_unique<QFutureWatcher<State>>();
+        QObject::connect(watcher_.get(), &QFutureWatcherBase::finished, watcher_.get(),
+                         [this, current] {
+                           QFuture<State> done = watcher_->future();
+                           finish(*current, done);
+                           // The watcher cannot be destroyed inside its own signal.
+                           watcher_.release()->deleteLater();
+                           runQueue();
+                         });
+        watcher_->setFuture(future);
         return;
       }
       finish(*current, future);
@@ -81,6 +88,10 @@ class ReducingNotifier : public Notifier<State> {
 
   void finish(Pending& pending, QFuture<State>& done) {
     try {
+      done.waitForFinished();  // rethrows the reducer's exception
+      if (done.resultCount() == 0) {
+        throw std::runtime_error("action cancelled");
+      }
       State next = done.result();
       this->set(next);
       pending.promise.addResult(std::move(next));
@@ -98,7 +109,7 @@ class ReducingNotifier : public Notifier<State> {
   Reducer reducer_;
   std::deque<std::unique_ptr<Pending>> queue_;
   bool running_ = false;
-  QObject context_;
+  std::unique_ptr<QFutureWatcher<State>> watcher_;
 };
 
 }  // namespace vellicor::state

@@ -146,3 +146,30 @@ TEST(ReducingNotifier, UnchangedValueIsNotPublished) {
 
 }  // namespace
 }  // namespace vellicor::state
+
+namespace vellicor::state {
+namespace {
+
+TEST(ReducingNotifier, DestroyedWhileAnActionWaits) {
+  app();
+  auto promise = std::make_shared<QPromise<int>>();
+  promise->start();
+  QFuture<int> waiting;
+  QFuture<int> queued;
+  {
+    ReducingNotifier<int, int> n(0, [&](const int&, const int& v) {
+      return v == 1 ? promise->future() : QtFuture::makeReadyFuture(v);
+    });
+    waiting = n.dispatch(1);
+    queued = n.dispatch(2);
+  }
+  promise->addResult(5);
+  promise->finish();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(queued.isFinished());
+  EXPECT_TRUE(queued.isCanceled());
+  EXPECT_EQ(waiting.resultCount(), 0);
+}
+
+}  // namespace
+}  // namespace vellicor::state
