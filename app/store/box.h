@@ -54,6 +54,7 @@ class Box {
   // Closes the files and releases the lock; the box leaves the engine. A second call does
   // nothing.
   void closeBox();
+  void close() { closeBox(); }
   // Closes the box (when open) and deletes its box and lock files.
   void deleteFromDisk();
 
