@@ -19,15 +19,6 @@ bool isStorableId(std::int64_t id) {
   return id >= 1 && id <= kLargestKey;
 }
 
-QList<std::int64_t> idsOf(const QList<records::ClipboardEntry>& list) {
-  QList<std::int64_t> ids;
-  ids.reserve(list.size());
-  for (const records::ClipboardEntry& entry : list) {
-    ids.append(entry.id);
-  }
-  return ids;
-}
-
 }  // namespace
 
 std::int64_t HistoryBox::nextId() {
@@ -105,7 +96,7 @@ void writeHistoryBox(BoxAccess& box, const QList<std::int64_t>& deletedIds,
 }
 
 void writeAllEntries(BoxAccess& box, const QList<records::ClipboardEntry>& list) {
-  const QList<std::int64_t> ids = idsOf(list);
+  const QList<std::int64_t> ids = records::entryIdsOf(list);
   const QSet<std::int64_t> kept(ids.begin(), ids.end());
   QList<std::int64_t> deletedIds;
   for (std::int64_t id : readStoredOrder(box)) {

@@ -42,15 +42,6 @@ void makeFolder(const QString& path) {
   }
 }
 
-QList<std::int64_t> idsOf(const QList<records::ClipboardEntry>& list) {
-  QList<std::int64_t> ids;
-  ids.reserve(list.size());
-  for (const records::ClipboardEntry& entry : list) {
-    ids.append(entry.id);
-  }
-  return ids;
-}
-
 }  // namespace
 
 PersistenceService::PersistenceService(Key, Dependencies deps,
@@ -182,7 +173,8 @@ void PersistenceService::persistHistory(bool writeOrder, const QList<records::Cl
     return;
   }
   writeHistoryBox(historyBox_->box(), deletedIds,
-                  writeOrder ? std::optional(idsOf(list)) : std::nullopt, clear, entries);
+                  writeOrder ? std::optional(records::entryIdsOf(list)) : std::nullopt, clear,
+                  entries);
 }
 
 QList<records::ClipboardEntry> PersistenceService::initialHistory() const {

@@ -76,7 +76,7 @@ std::shared_ptr<BoxAccess> QuilletHistoryEngine::openBox(
 
 void QuilletHistoryEngine::closeBox(const QString& name) {
   if (engine_.isBoxOpen(name.toStdString())) {
-    engine_.lookupBox(name.toStdString())->close();
+    engine_.lookupBox(name.toStdString())->closeBox();
   }
 }
 

@@ -154,6 +154,15 @@ size_t qHash(const ClipboardEntry& entry, size_t seed) {
   return qHashRange(entry.files.begin(), entry.files.end(), seed);
 }
 
+QList<std::int64_t> entryIdsOf(const QList<ClipboardEntry>& list) {
+  QList<std::int64_t> ids;
+  ids.reserve(list.size());
+  for (const ClipboardEntry& entry : list) {
+    ids.append(entry.id);
+  }
+  return ids;
+}
+
 QString pathBaseName(const QString& path) {
   qsizetype end = path.size();
   while (end > 0 && (path[end - 1] == QLatin1Char('/') || path[end - 1] == QLatin1Char('\\'))) {

@@ -96,6 +96,9 @@ struct ClipboardEntryCopyWith {
 
 size_t qHash(const ClipboardEntry& entry, size_t seed = 0);
 
+// The ids of `list`, in its order.
+QList<std::int64_t> entryIdsOf(const QList<ClipboardEntry>& list);
+
 // The last component of a path, separators "/" and "\" alike; trailing separators ignored.
 QString pathBaseName(const QString& path);
 

@@ -225,7 +225,7 @@ TEST_F(PersistenceStoreTest, UndecodableEntryIsSkippedAndTheRestLoads) {
     auto box = engine_->openBox("history_enc", cipher);
     box->put(quillet::Key(2), quillet::Value::make<HashlessEntry>());
     box->put(quillet::Key("__order__"), quillet::Value::intList({2, 1}));
-    box->close();
+    box->closeBox();
   }
   warnings_.clear();
   auto restarted = start();
