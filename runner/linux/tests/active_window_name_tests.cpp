@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -68,11 +67,15 @@ TEST_F(ActiveWindow, NoActiveWindowGivesTheEmptyText) {
 }
 
 TEST_F(ActiveWindow, WindowWithPidIsNamedByItsExecutableOrItsDesktopEntry) {
-  QWindow window;
-  window.resize(200, 100);
-  window.show();
-  ASSERT_TRUE(waitUntil([&] { return window.isExposed(); }));
-  ASSERT_TRUE(activate(window.winId()));
+  // A plain X window that names this process, as toolkits do through _NET_WM_PID.
+  Display* display = x11_->display();
+  const Window window = XCreateSimpleWindow(display, x11_->root(), 50, 50, 200, 100, 0, 0, 0);
+  const unsigned long pid = static_cast<unsigned long>(QCoreApplication::applicationPid());
+  XChangeProperty(display, window, x11_->atom("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&pid), 1);
+  XMapWindow(display, window);
+  x11_->sync();
+  ASSERT_TRUE(activate(window));
   const std::string executable = QCoreApplication::applicationFilePath().toStdString();
   const std::string fileName = std::filesystem::path(executable).filename().string();
   EXPECT_EQ(lookup().frontAppName(), fileName);
@@ -84,6 +87,8 @@ TEST_F(ActiveWindow, WindowWithPidIsNamedByItsExecutableOrItsDesktopEntry) {
           .c_str());
   entry.close();
   EXPECT_EQ(lookup().frontAppName(), "Runner Probe");
+  XDestroyWindow(display, window);
+  x11_->sync();
 }
 
 TEST_F(ActiveWindow, WindowWithoutPidIsNamedByItsClass) {
