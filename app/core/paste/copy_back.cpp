@@ -33,7 +33,8 @@ void writeFilesToClipboard(clipboard::ClipboardPlatform& clipboard, const QStrin
   QList<ClipboardWriteItem> items;
   items.reserve(paths.size());
   for (const QString& path : paths) {
-    items.append(ClipboardWriteItem{.fileUri = QString::fromLatin1(QUrl::fromLocalFile(path).toEncoded())});
+    items.append(
+        ClipboardWriteItem{.fileUri = QString::fromLatin1(QUrl::fromLocalFile(path).toEncoded())});
   }
   clipboard.writeItems(items);
 }
