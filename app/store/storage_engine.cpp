@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "store/aes_cipher.h"
+#include "store/box_registration_listener.h"
 #include "store/builtin_adapters.h"
 #include "store/file_backend.h"
 #include "store/quillet_error.h"
@@ -91,6 +92,8 @@ std::shared_ptr<Box> StorageEngine::openBox(std::string_view name,
   auto box = std::make_shared<Box>(this, lower, std::move(backend), std::move(notifier),
                                    std::move(keystore));
   openBoxes_.emplace(lower, box);
+  if (listener_)
+    listener_->notifyBoxRegistered(box);
   return box;
 }
 
@@ -141,8 +144,15 @@ std::vector<Value> StorageEngine::resolveQuilletList(const QuilletList& list) co
   return {};
 }
 
+// Reached from closeBox and from deleteFromDisk: a deleted box leaves the listener too.
 void StorageEngine::unregisterBox(const std::string& name) {
-  openBoxes_.erase(name);
+  const auto it = openBoxes_.find(name);
+  if (it == openBoxes_.end())
+    return;
+  const std::shared_ptr<Box> box = std::move(it->second);
+  openBoxes_.erase(it);
+  if (listener_)
+    listener_->notifyBoxUnregistered(*box);
 }
 
 }  // namespace quillet
