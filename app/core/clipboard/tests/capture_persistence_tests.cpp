@@ -10,7 +10,7 @@
 #include "core/persistence/persistence_service.h"
 #include "core/persistence/testing/fake_history_engine.h"
 #include "core/preferences/testing/memory_preference_store.h"
-#include "core/runner_api/fake_runner_api.h"
+#include "core/runner_api/testing/fake_runner_api.h"
 #include "core/securestore/testing/fake_secure_store.h"
 
 #include <QCoreApplication>
