@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace vellicor::clock {
 namespace {
 
@@ -34,6 +37,33 @@ TEST(SystemClock, DelaysFinishOnTheEventLoopNotBefore) {
   EXPECT_TRUE(negative.isFinished());
   EXPECT_GE(elapsed.elapsed(), 29);
   EXPECT_LE(qAbs(clock.now().msecsTo(QDateTime::currentDateTime())), 1000);
+  EXPECT_GE(clock.monotonicMs(), 29);
+}
+
+TEST(SystemClock, TimersFireUntilTheirHandleIsGone) {
+  app();
+  SystemClock clock;
+  int ticks = 0;
+  int fired = 0;
+  int cancelled = 0;
+  auto every = clock.every(5, [&] { ++ticks; });
+  auto once = clock.after(5, [&] { ++fired; });
+  auto gone = clock.after(5, [&] { ++cancelled; });
+  gone.reset();
+  QFuture<void> wait = clock.delay(60);
+  while (!wait.isFinished()) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+  }
+  every.reset();
+  const int seen = ticks;
+  wait = clock.delay(30);
+  while (!wait.isFinished()) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+  }
+  EXPECT_GE(seen, 2);
+  EXPECT_EQ(ticks, seen);
+  EXPECT_EQ(fired, 1);
+  EXPECT_EQ(cancelled, 0);
 }
 
 TEST(FakeClock, AdvanceFinishesDueDelaysInOrderAndMovesNow) {
@@ -59,6 +89,23 @@ TEST(FakeClock, AdvanceFinishesDueDelaysInOrderAndMovesNow) {
   EXPECT_EQ(order, (std::vector<int>{0, 100, 101, 200}));
   EXPECT_TRUE(clock.idle());
   EXPECT_EQ(clock.requested(), (std::vector<int>{200, 100, 100, 0}));
+
+  // Timers and delays share one order; a callback may cancel another timer.
+  std::vector<std::string> fired;
+  std::unique_ptr<TimerHandle> second;
+  auto ticker = clock.every(100, [&] { fired.push_back("tick"); });
+  auto first = clock.after(150, [&] {
+    fired.push_back("first");
+    second.reset();
+  });
+  second = clock.after(160, [&] { fired.push_back("second"); });
+  note(clock.delay(120), 120);
+  clock.advance(250);
+  EXPECT_EQ(fired, (std::vector<std::string>{"tick", "first", "tick"}));
+  EXPECT_EQ(order.back(), 120);
+  EXPECT_EQ(clock.monotonicMs(), 450);
+  ticker.reset();
+  EXPECT_TRUE(clock.idle());
 
   const QDateTime moved(QDate(2026, 1, 1), QTime(0, 0), Qt::LocalTime);
   clock.setNow(moved);
