@@ -3,6 +3,7 @@
 #include "app/no_desktop_services.h"
 #include "app/runner_host.h"
 #include "core/clipboard/qt_clipboard.h"
+#include "core/clock/system_clock.h"
 #include "core/logging/logger.h"
 #include "core/persistence/desktop_persistence.h"
 #include "core/persistence/quillet_history_engine.h"
@@ -18,6 +19,12 @@
 #include "ui/models/settings_model.h"
 #include "ui/root/app_root_controller.h"
 #include "ui/root/navigator.h"
+#include "ui/style/icon_table.h"
+#include "ui/style/portal_dark_preference.h"
+#include "ui/style/theme.h"
+#include "ui/style/theme_binder.h"
+#include "ui/texts/qml_translations.h"
+#include "ui/texts/qt_translation_loader.h"
 
 #include <QCoreApplication>
 #include <QQmlComponent>
@@ -66,6 +73,7 @@ InitAppSteps AppContainer::startupSteps() {
   InitAppSteps steps;
   steps.initBindings = [this] {
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    clock_ = std::make_unique<clock::SystemClock>();
     historyEngine_ = persistence::makeOwnedQuilletHistoryEngine();
     secureStore_ = std::make_unique<securestore::KeychainSecureStore>();
     systemLocales_ = std::make_unique<i18n::QtSystemLocaleSource>();
@@ -122,6 +130,7 @@ QFuture<void> AppContainer::buildStateContainer() {
   StateServices services{
       .clipboard = *clipboard_,
       .runner = *runner_,
+      .clock = *clock_,
       .settingsSideEffects = {.hotkeys = *desktop_,
                               .edgeTrigger = *desktop_,
                               .windowBounds = *desktop_},
@@ -141,6 +150,19 @@ void AppContainer::mountRootView() {
       state_->filteredHistoryProvider(), [this] { return persistence_->imagesDir(); });
   settingsModel_ = std::make_unique<ui::SettingsModel>(state_->settingsProvider());
 
+  darkPreference_ = std::make_unique<style::PortalDarkPreference>();
+  theme_ = std::make_unique<style::Theme>(*darkPreference_);
+  themeBinder_ = std::make_unique<style::ThemeBinder>(*theme_);
+  icons_ = std::make_unique<style::IconTable>();
+  texts_ = std::make_unique<ui::QmlTranslations>(*translationScope_);
+  qtTexts_ = std::make_unique<ui::QtTranslationLoader>(*translationScope_);
+  rootController_ = std::make_unique<ui::AppRootController>(
+      state_->settingsProvider(), state_->accentColorProvider(), [this](const ui::RootTheme& t) {
+        themeBinder_->apply(t.mode, t.primaryColor,
+                            t.accentColor ? std::optional<theme::Argb>(t.accentColor->argb)
+                                          : std::nullopt);
+      });
+
   engine_ = std::make_unique<QQmlEngine>();
   engine_->addImportPath(QStringLiteral("qrc:/"));
   engine_->addImageProvider(QString::fromLatin1(ui::CachedImageProvider::kProviderId),
@@ -149,10 +171,9 @@ void AppContainer::mountRootView() {
   context->setContextProperty(QStringLiteral("Navigator"), navigator_.get());
   context->setContextProperty(QStringLiteral("HistoryModel"), historyModel_.get());
   context->setContextProperty(QStringLiteral("Settings"), settingsModel_.get());
-  context->setContextProperty(QStringLiteral("TranslationScope"), translationScope_.get());
-
-  rootController_ = std::make_unique<ui::AppRootController>(
-      state_->settingsProvider(), state_->accentColorProvider(), [](const ui::RootTheme&) {});
+  context->setContextProperty(QStringLiteral("Theme"), theme_.get());
+  context->setContextProperty(QStringLiteral("Icons"), icons_.get());
+  context->setContextProperty(QStringLiteral("Tr"), texts_.get());
 
   QQmlComponent component(engine_.get(), QUrl(QStringLiteral("qrc:/Vellicor/AppRoot.qml")));
   std::unique_ptr<QObject> created(component.create());

@@ -35,7 +35,18 @@ class SecureStore;
 namespace clipboard {
 class QtClipboard;
 }
+namespace clock {
+class Clock;
+}
+namespace style {
+class IconTable;
+class PortalDarkPreference;
+class Theme;
+class ThemeBinder;
+}  // namespace style
 namespace ui {
+class QmlTranslations;
+class QtTranslationLoader;
 class AppRootController;
 class HistoryListModel;
 class Navigator;
@@ -87,6 +98,7 @@ class AppContainer : public QObject {
   QPointer<RunnerHost> host_;
 
   // Platform parts, made before start-up needs them.
+  std::unique_ptr<clock::Clock> clock_;
   std::unique_ptr<persistence::HistoryStoreEngine> historyEngine_;
   std::unique_ptr<securestore::SecureStore> secureStore_;
   std::unique_ptr<i18n::QtSystemLocaleSource> systemLocales_;
@@ -105,6 +117,12 @@ class AppContainer : public QObject {
   std::unique_ptr<i18n::TranslationScope> translationScope_;
   std::unique_ptr<ui::HistoryListModel> historyModel_;
   std::unique_ptr<ui::SettingsModel> settingsModel_;
+  std::unique_ptr<style::PortalDarkPreference> darkPreference_;
+  std::unique_ptr<style::Theme> theme_;
+  std::unique_ptr<style::ThemeBinder> themeBinder_;
+  std::unique_ptr<style::IconTable> icons_;
+  std::unique_ptr<ui::QmlTranslations> texts_;
+  std::unique_ptr<ui::QtTranslationLoader> qtTexts_;
   std::unique_ptr<ui::AppRootController> rootController_;
   std::unique_ptr<QQmlEngine> engine_;
   std::unique_ptr<QQuickItem> rootItem_;

@@ -26,6 +26,7 @@ AppState::AppState(StateOverrides overrides, StateServices services)
       .persistence = *persistence_,
       .images = images_,
       .runner = services_.runner,
+      .clock = services_.clock,
       .settings = [this] { return clipboard::captureSettingsOf(settings_.value()); },
       .isMounted = services_.isMounted,
       .newEntryNotifier = services_.newEntryNotifier,

@@ -2,6 +2,7 @@
 
 #include "core/clipboard/clipboard_platform.h"
 #include "core/clipboard/clipboard_state_notifier.h"
+#include "core/clock/clock.h"
 #include "core/filter/filter_notifier.h"
 #include "core/filter/history_views.h"
 #include "core/filter/search_text_cache.h"
@@ -33,6 +34,7 @@ struct StateOverrides {
 struct StateServices {
   clipboard::ClipboardPlatform& clipboard;
   runner_api::RunnerApi& runner;
+  clock::Clock& clock;
   settings::SettingsNotifier::SideEffects settingsSideEffects;
   QString version;
   // Whether the views are still up (capture and paste act only then).

@@ -1,6 +1,6 @@
 #include "ui/models/settings_model.h"
 
-#include "core/preferences/memory_preference_store.h"
+#include "core/preferences/testing/memory_preference_store.h"
 
 #include <gtest/gtest.h>
 

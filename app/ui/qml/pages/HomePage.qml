@@ -11,7 +11,7 @@ Page {
 
     header: Label {
         padding: Theme.spacing
-        text: Tr.text("common.history") + " · " + HistoryModel.count
+        text: Tr.common.history + " · " + HistoryModel.count
         font: Theme.titleMedium
         color: Theme.onSurface
     }

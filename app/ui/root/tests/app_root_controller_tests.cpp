@@ -9,23 +9,6 @@ using settings::ArgbColor;
 using settings::SettingsState;
 using settings::ThemeMode;
 
-TEST(RootSeed, StoredThenAccentThenBlueGrey) {
-  struct Case {
-    std::optional<ArgbColor> stored;
-    std::optional<ArgbColor> accent;
-    theme::Argb seed;
-  };
-  const Case cases[] = {
-      {std::nullopt, std::nullopt, 0xFF607D8B},
-      {std::nullopt, ArgbColor{0xFF112233}, 0xFF112233},
-      {ArgbColor{0xFF445566}, ArgbColor{0xFF112233}, 0xFF445566},
-      {ArgbColor{0xFF445566}, std::nullopt, 0xFF445566},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(rootSeed(c.stored, c.accent), c.seed);
-  }
-}
-
 class AppRootControllerTest : public ::testing::Test {
  protected:
   state::Notifier<SettingsState> settings;
@@ -39,8 +22,7 @@ class AppRootControllerTest : public ::testing::Test {
 
 TEST_F(AppRootControllerTest, RebuildsOnlyForThemeModeColourAndUnstoredAccent) {
   ASSERT_EQ(builds.size(), 1U);
-  EXPECT_EQ(builds.back().seed, 0xFF607D8B);
-  EXPECT_EQ(builds.back().schemes, theme::themeSchemesForSeed(0xFF607D8B));
+  EXPECT_EQ(builds.back(), RootTheme{});
 
   change({.historyDepth = 500});
   change({.keepOnTop = true});
@@ -52,7 +34,7 @@ TEST_F(AppRootControllerTest, RebuildsOnlyForThemeModeColourAndUnstoredAccent) {
 
   accent.set(ArgbColor{0xFF0000FF});  // no colour stored: the accent colour counts
   EXPECT_EQ(builds.size(), 3U);
-  EXPECT_EQ(builds.back().seed, 0xFF0000FF);
+  EXPECT_EQ(builds.back().accentColor, ArgbColor{0xFF0000FF});
 
   change({.primaryColor = ArgbColor{0xFF00FF00}});
   EXPECT_EQ(builds.size(), 4U);
@@ -61,7 +43,8 @@ TEST_F(AppRootControllerTest, RebuildsOnlyForThemeModeColourAndUnstoredAccent) {
 
   change({.primaryColor = std::nullopt});  // cleared: back to the accent colour at once
   EXPECT_EQ(builds.size(), 5U);
-  EXPECT_EQ(builds.back().seed, 0xFFFF0000);
+  EXPECT_EQ(builds.back().primaryColor, std::nullopt);
+  EXPECT_EQ(builds.back().accentColor, ArgbColor{0xFFFF0000});
 }
 
 }  // namespace
