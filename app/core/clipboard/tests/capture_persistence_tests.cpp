@@ -9,7 +9,7 @@
 #include "core/persistence/persistence_service.h"
 #include "core/persistence/tests/fake_history_engine.h"
 #include "core/preferences/memory_preference_store.h"
-#include "core/runner_api/fake_runner_api.h"
+#include "core/runner_api/testing/fake_runner_api.h"
 #include "core/securestore/fake_secure_store.h"
 
 #include <QCoreApplication>

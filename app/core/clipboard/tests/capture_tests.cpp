@@ -4,7 +4,7 @@
 #include "core/history/future_utils.h"
 #include "core/history/testing/fake_history_persistence.h"
 #include "core/logging/logger.h"
-#include "core/runner_api/fake_runner_api.h"
+#include "core/runner_api/testing/fake_runner_api.h"
 
 #include <QCoreApplication>
 #include <QFile>

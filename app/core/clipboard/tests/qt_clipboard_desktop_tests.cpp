@@ -5,7 +5,7 @@
 #include "core/history/testing/fake_history_persistence.h"
 #include "core/logging/logger.h"
 #include "core/paste/copy_back.h"
-#include "core/runner_api/fake_runner_api.h"
+#include "core/runner_api/testing/fake_runner_api.h"
 
 #include <QBuffer>
 #include <QDir>

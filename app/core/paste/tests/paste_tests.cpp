@@ -4,7 +4,7 @@
 #include "core/logging/logger.h"
 #include "core/paste/copy_back.h"
 #include "core/paste/paste_hotkeys.h"
-#include "core/runner_api/fake_runner_api.h"
+#include "core/runner_api/testing/fake_runner_api.h"
 
 #include <QCoreApplication>
 
