@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);  // widgets: the tray icon and its menu
   QGuiApplication::setApplicationName(QStringLiteral("vellicor"));
   QGuiApplication::setApplicationDisplayName(QStringLiteral("Vellicor"));
-  QGuiApplication::setApplicationVersion(QStringLiteral("1.0.5"));
+  QGuiApplication::setApplicationVersion(QStringLiteral(VELLICOR_VERSION));
   QGuiApplication::setQuitOnLastWindowClosed(false);
   QStringList arguments = QGuiApplication::arguments();
   arguments.removeFirst();

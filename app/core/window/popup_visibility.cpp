@@ -19,7 +19,7 @@ struct PopupVisibility::Slide {
   std::int64_t startMs = 0;
   bool moving = false;  // the last frame's moveWindowNA is still unanswered
   Done done;
-  std::unique_ptr<TimerHandle> timer;
+  std::unique_ptr<clock::TimerHandle> timer;
 };
 
 PopupVisibility::PopupVisibility(WindowLayoutService& layout, SettingsSource settings)

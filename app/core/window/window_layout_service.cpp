@@ -20,7 +20,7 @@ struct WindowLayoutService::Animation {
   Rect to;
   std::int64_t startMs = 0;
   std::shared_ptr<QPromise<void>> done;
-  std::unique_ptr<TimerHandle> timer;
+  std::unique_ptr<clock::TimerHandle> timer;
 };
 
 namespace {
@@ -41,7 +41,7 @@ void finish(const std::shared_ptr<QPromise<void>>& promise) {
 
 WindowLayoutService::WindowLayoutService(PopupWindowHost& window, DisplayInfoSource& displays,
                                          runner_api::RunnerWindowApi& runner,
-                                         WindowSizeStore& sizes, Clock& clock)
+                                         WindowSizeStore& sizes, clock::Clock& clock)
     : window_(window), displays_(displays), runner_(runner), sizes_(sizes), clock_(clock) {}
 
 WindowLayoutService::~WindowLayoutService() {

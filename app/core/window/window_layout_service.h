@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/clock/clock.h"
 #include "core/history/future_utils.h"
 #include "core/runner_api/runner_api.h"
 #include "core/settings/settings_side_effects.h"
-#include "core/window/clock.h"
 #include "core/window/geometry.h"
 #include "core/window/window_host.h"
 #include "core/window/window_size_store.h"
@@ -29,7 +29,8 @@ class WindowLayoutService final : public settings::WindowBoundsUpdater {
   static constexpr int kFrameIntervalMs = 16;
 
   WindowLayoutService(PopupWindowHost& window, DisplayInfoSource& displays,
-                      runner_api::RunnerWindowApi& runner, WindowSizeStore& sizes, Clock& clock);
+                      runner_api::RunnerWindowApi& runner, WindowSizeStore& sizes,
+                      clock::Clock& clock);
   WindowLayoutService(const WindowLayoutService&) = delete;
   WindowLayoutService& operator=(const WindowLayoutService&) = delete;
   ~WindowLayoutService() override;
@@ -67,7 +68,7 @@ class WindowLayoutService final : public settings::WindowBoundsUpdater {
   PopupWindowHost& window() { return window_; }
   DisplayInfoSource& displays() { return displays_; }
   runner_api::RunnerWindowApi& runner() { return runner_; }
-  Clock& clock() { return clock_; }
+  clock::Clock& clock() { return clock_; }
 
  private:
   struct Animation;
@@ -78,7 +79,7 @@ class WindowLayoutService final : public settings::WindowBoundsUpdater {
   DisplayInfoSource& displays_;
   runner_api::RunnerWindowApi& runner_;
   WindowSizeStore& sizes_;
-  Clock& clock_;
+  clock::Clock& clock_;
   std::optional<Rect> lastPlaced_;
   std::unique_ptr<Animation> animation_;
   history::Lifetime lifetime_;

@@ -4,7 +4,7 @@
 #include "core/persistence/desktop_persistence.h"
 #include "core/persistence/persistence_service.h"
 #include "core/persistence/quillet_history_engine.h"
-#include "core/preferences/memory_preference_store.h"
+#include "core/preferences/testing/memory_preference_store.h"
 #include "core/securestore/keychain_secure_store.h"
 #include "core/securestore/tests/keyring_daemon.h"
 #include "store/storage_engine.h"

@@ -2,7 +2,6 @@
 
 #include "core/history/future_utils.h"
 #include "core/runner_api/runner_api.h"
-#include "core/window/clock.h"
 #include "core/window/window_events.h"
 #include "core/window/window_host.h"
 #include "core/window/window_size_store.h"
@@ -188,79 +187,6 @@ class FakeRunnerWindowApi : public runner_api::RunnerWindowApi {
     }
     return history::readyFuture(true);
   }
-};
-
-// A clock that moves only when the test advances it; timers fire in time order. A callback
-// may cancel its own or any other timer.
-class FakeClock : public Clock {
- public:
-  std::int64_t monotonicMs() override { return now_; }
-
-  std::unique_ptr<TimerHandle> every(int intervalMs, std::function<void()> tick) override {
-    return add(intervalMs, true, std::move(tick));
-  }
-  std::unique_ptr<TimerHandle> after(int ms, std::function<void()> fire) override {
-    return add(ms, false, std::move(fire));
-  }
-
-  // Moves time forward by ms, firing every timer that falls due, and lets queued
-  // continuations run after each.
-  void advance(std::int64_t ms) {
-    const std::int64_t target = now_ + ms;
-    QCoreApplication::processEvents();
-    while (true) {
-      auto next = timers_.end();
-      for (auto it = timers_.begin(); it != timers_.end(); ++it) {
-        if (it->second->due <= target &&
-            (next == timers_.end() || it->second->due < next->second->due)) {
-          next = it;
-        }
-      }
-      if (next == timers_.end()) {
-        break;
-      }
-      const std::shared_ptr<Timer> timer = next->second;
-      now_ = timer->due;
-      if (timer->repeat) {
-        timer->due += timer->interval;
-      } else {
-        timers_.erase(next);
-      }
-      std::function<void()> call = timer->callback;  // the callback may cancel the timer
-      call();
-      QCoreApplication::processEvents();
-    }
-    now_ = target;
-  }
-
-  std::size_t activeTimers() const { return timers_.size(); }
-
- private:
-  struct Timer {
-    std::int64_t due;
-    int interval;
-    bool repeat;
-    std::function<void()> callback;
-  };
-  class Handle : public TimerHandle {
-   public:
-    Handle(FakeClock& clock, int id) : clock_(clock), id_(id) {}
-    ~Handle() override { clock_.timers_.erase(id_); }
-
-   private:
-    FakeClock& clock_;
-    int id_;
-  };
-
-  std::unique_ptr<TimerHandle> add(int ms, bool repeat, std::function<void()> callback) {
-    const int id = nextId_++;
-    timers_[id] = std::make_shared<Timer>(Timer{now_ + ms, ms, repeat, std::move(callback)});
-    return std::make_unique<Handle>(*this, id);
-  }
-
-  std::int64_t now_ = 0;
-  int nextId_ = 0;
-  std::map<int, std::shared_ptr<Timer>> timers_;
 };
 
 }  // namespace vellicor::window::testing

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/clock/testing/fake_clock.h"
 #include "core/window/popup_visibility.h"
 #include "core/window/testing/fake_window.h"
 #include "core/window/window_layout_service.h"
@@ -31,7 +32,7 @@ class WindowFixture : public ::testing::Test {
   testing::FakeDisplays displays;
   testing::FakeRunnerWindowApi runner;
   testing::FakeWindowSizeStore sizes;
-  testing::FakeClock clock;
+  clock::FakeClock clock;
   WindowLayoutService layout{host, displays, runner, sizes, clock};
   PopupSettings settings;
   PopupVisibility visibility{layout, [this] { return settings; }};
