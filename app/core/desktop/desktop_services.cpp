@@ -57,7 +57,7 @@ DesktopServices::DesktopServices(settings::HotkeyRegistrar& hotkeys,
                                  settings::EdgeTriggerConfigurator& edge,
                                  window::PopupWindowControl& popup,
                                  autostart::StartAtLoginEntry& startAtLogin,
-                                 SleepWakeMonitor& sleepWake, window::Clock& clock,
+                                 SleepWakeMonitor& sleepWake, clock::Clock& clock,
                                  bool showWindowOnStart, Calls calls)
     : hotkeys_(hotkeys),
       edge_(edge),
@@ -112,7 +112,7 @@ void DesktopServices::startServices() {
         thenLogged(edge, alive, QStringLiteral("Initializing edge trigger failed: "),
                    [this, alive] {
                      delayed_ = clock_.after(kDelayedStartupMs, [this] {
-                       const std::unique_ptr<window::TimerHandle> fired = std::move(delayed_);
+                       const std::unique_ptr<clock::TimerHandle> fired = std::move(delayed_);
                        runDelayedStartup();
                      });
                      sleepWake_.setHandler([this](const QString& name) { handleSleepEvent(name); });
@@ -174,7 +174,7 @@ void DesktopServices::handleSleepEvent(const QString& name) {
 
 void DesktopServices::refreshTrayAndEffectLater() {
   refresh_ = clock_.after(kRefreshDelayMs, [this] {
-    const std::unique_ptr<window::TimerHandle> fired = std::move(refresh_);
+    const std::unique_ptr<clock::TimerHandle> fired = std::move(refresh_);
     const auto alive = lifetime_.token();
     whenFinished(callSafely(calls_.initTray), alive, [this](const QFuture<void>&) {
       if (calls_.historyPageMounted && calls_.historyPageMounted()) {

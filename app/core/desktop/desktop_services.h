@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/autostart/start_at_login.h"
+#include "core/clock/clock.h"
 #include "core/desktop/sleep_wake.h"
 #include "core/history/future_utils.h"
 #include "core/settings/settings_side_effects.h"
 #include "core/settings/settings_state.h"
-#include "core/window/clock.h"
 #include "core/window/popup_window_control.h"
 
 #include <QFuture>
@@ -44,7 +44,7 @@ class DesktopServices {
 
   DesktopServices(settings::HotkeyRegistrar& hotkeys, settings::EdgeTriggerConfigurator& edge,
                   window::PopupWindowControl& popup, autostart::StartAtLoginEntry& startAtLogin,
-                  SleepWakeMonitor& sleepWake, window::Clock& clock, bool showWindowOnStart,
+                  SleepWakeMonitor& sleepWake, clock::Clock& clock, bool showWindowOnStart,
                   Calls calls);
   DesktopServices(const DesktopServices&) = delete;
   DesktopServices& operator=(const DesktopServices&) = delete;
@@ -79,13 +79,13 @@ class DesktopServices {
   window::PopupWindowControl& popup_;
   autostart::StartAtLoginEntry& startAtLogin_;
   SleepWakeMonitor& sleepWake_;
-  window::Clock& clock_;
+  clock::Clock& clock_;
   bool showWindowOnStart_;
   Calls calls_;
   bool started_ = false;
   std::shared_ptr<QPromise<void>> initDone_;
-  std::unique_ptr<window::TimerHandle> delayed_;
-  std::unique_ptr<window::TimerHandle> refresh_;
+  std::unique_ptr<clock::TimerHandle> delayed_;
+  std::unique_ptr<clock::TimerHandle> refresh_;
   history::Lifetime lifetime_;
 };
 

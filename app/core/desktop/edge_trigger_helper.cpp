@@ -26,7 +26,7 @@ QString describe(std::exception_ptr error) {
 }  // namespace
 
 EdgeTriggerHelper::EdgeTriggerHelper(runner_api::RunnerWindowApi& runner,
-                                     window::PopupWindowControl& popup, window::Clock& clock,
+                                     window::PopupWindowControl& popup, clock::Clock& clock,
                                      InstallHandler installHandler)
     : runner_(runner), popup_(popup), clock_(clock), installHandler_(std::move(installHandler)) {}
 

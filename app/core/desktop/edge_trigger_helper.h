@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/clock/clock.h"
 #include "core/history/future_utils.h"
 #include "core/runner_api/runner_api.h"
 #include "core/settings/settings_side_effects.h"
-#include "core/window/clock.h"
 #include "core/window/popup_window_control.h"
 
 #include <cstdint>
@@ -29,7 +29,7 @@ class EdgeTriggerHelper final : public settings::EdgeTriggerConfigurator {
   using InstallHandler = std::function<void(runner_api::EdgeTriggerHandler)>;
 
   EdgeTriggerHelper(runner_api::RunnerWindowApi& runner, window::PopupWindowControl& popup,
-                    window::Clock& clock, InstallHandler installHandler);
+                    clock::Clock& clock, InstallHandler installHandler);
   EdgeTriggerHelper(const EdgeTriggerHelper&) = delete;
   EdgeTriggerHelper& operator=(const EdgeTriggerHelper&) = delete;
   ~EdgeTriggerHelper() override;
@@ -51,7 +51,7 @@ class EdgeTriggerHelper final : public settings::EdgeTriggerConfigurator {
 
   runner_api::RunnerWindowApi& runner_;
   window::PopupWindowControl& popup_;
-  window::Clock& clock_;
+  clock::Clock& clock_;
   InstallHandler installHandler_;
   bool handlerInstalled_ = false;
   bool active_ = false;

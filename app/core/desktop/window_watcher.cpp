@@ -36,7 +36,7 @@ void logFailure(const QFuture<void>& future, std::weak_ptr<void> alive, QString 
 
 WindowWatcher::WindowWatcher(window::WindowEventSource& events, window::PopupWindowHost& window,
                              window::PopupWindowControl& popup, window::WindowLayoutService& layout,
-                             window::Clock& clock, KeepOnTop keepOnTop)
+                             clock::Clock& clock, KeepOnTop keepOnTop)
     : events_(events),
       window_(window),
       popup_(popup),
@@ -127,7 +127,7 @@ void WindowWatcher::userGeometryChanged(bool resized) {
 }
 
 void WindowWatcher::settled() {
-  const std::unique_ptr<window::TimerHandle> done = std::move(settle_);
+  const std::unique_ptr<clock::TimerHandle> done = std::move(settle_);
   const bool resized = std::exchange(resizePending_, false);
   if (popup_.windowTransitionBusy() || layout_.placementInProgress()) {
     return;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/clock/clock.h"
 #include "core/history/future_utils.h"
-#include "core/window/clock.h"
 #include "core/window/popup_window_control.h"
 #include "core/window/window_events.h"
 #include "core/window/window_layout_service.h"
@@ -26,7 +26,7 @@ class WindowWatcher {
 
   WindowWatcher(window::WindowEventSource& events, window::PopupWindowHost& window,
                 window::PopupWindowControl& popup, window::WindowLayoutService& layout,
-                window::Clock& clock, KeepOnTop keepOnTop);
+                clock::Clock& clock, KeepOnTop keepOnTop);
   ~WindowWatcher();
   WindowWatcher(const WindowWatcher&) = delete;
   WindowWatcher& operator=(const WindowWatcher&) = delete;
@@ -48,10 +48,10 @@ class WindowWatcher {
   window::PopupWindowHost& window_;
   window::PopupWindowControl& popup_;
   window::WindowLayoutService& layout_;
-  window::Clock& clock_;
+  clock::Clock& clock_;
   KeepOnTop keepOnTop_;
   bool resizePending_ = false;
-  std::unique_ptr<window::TimerHandle> settle_;
+  std::unique_ptr<clock::TimerHandle> settle_;
   history::Lifetime lifetime_;
 };
 

@@ -3,12 +3,18 @@
 #include <QColor>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusError>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QPalette>
 
 namespace vellicor::style {
 namespace {
+
+Q_LOGGING_CATEGORY(lcTheme, "Theme")
 
 const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
@@ -34,18 +40,37 @@ PortalDarkPreference::PortalDarkPreference(int timeoutMs, QObject* parent)
   if (!bus.isConnected()) {
     return;
   }
-  bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
-              SLOT(onSettingChanged(QString, QString, QDBusVariant)));
-  if (bus.interface() == nullptr || !bus.interface()->isServiceRegistered(kService).value()) {
-    return;
+  // The slot's argument type must be known by name before the connection resolves it.
+  qRegisterMetaType<QDBusVariant>();
+  if (!bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
+                   SLOT(onSettingChanged(QString, QString, QDBusVariant)))) {
+    qCWarning(lcTheme) << "Cannot follow the desktop's colour scheme:" << bus.lastError().message();
   }
   QDBusMessage call =
       QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Read"));
   call << kGroup << kKey;
-  const QDBusMessage reply = bus.call(call, QDBus::Block, timeoutMs);
-  if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
-    portal_ = fromColorScheme(reply.arguments().constFirst());
+  if (bus.interface() != nullptr && bus.interface()->isServiceRegistered(kService).value()) {
+    const QDBusMessage reply = bus.call(call, QDBus::Block, timeoutMs);
+    if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
+      portal_ = fromColorScheme(reply.arguments().constFirst());
+    }
+    return;
   }
+  // Not running (yet): the call starts the portal where the bus can activate it; its answer
+  // arrives later and counts as a change.
+  auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
+  connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
+    w->deleteLater();
+    const QDBusMessage reply = w->reply();
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+      return;
+    }
+    const bool before = prefersDark();
+    portal_ = fromColorScheme(reply.arguments().constFirst());
+    if (prefersDark() != before) {
+      emit changed();
+    }
+  });
 }
 
 bool PortalDarkPreference::prefersDark() const {

@@ -16,8 +16,8 @@ class PortalDarkPreference : public DarkPreference {
   Q_OBJECT
 
  public:
-  // Reads the portal at once (waits at most `timeoutMs` for it, only when the portal's
-  // service is on the bus) and subscribes to its changes.
+  // Subscribes to the portal's changes and reads it: at once (waiting at most `timeoutMs`)
+  // when its service is on the bus, else without waiting, the answer counting as a change.
   explicit PortalDarkPreference(int timeoutMs = 500, QObject* parent = nullptr);
 
   bool prefersDark() const override;

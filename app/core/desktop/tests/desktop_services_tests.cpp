@@ -61,7 +61,7 @@ class DesktopServicesTest : public ::testing::Test {
   testing::FakePopupControl popup;
   testing::FakeStartAtLogin entry;
   testing::FakeSleepWake sleepWake;
-  window::testing::FakeClock clock;
+  clock::FakeClock clock;
   std::vector<logging::LogRecord> records;
   logging::ScopedRecordListener listen{
       [this](const logging::LogRecord& r) { records.push_back(r); }};

@@ -18,7 +18,7 @@ class EdgeTriggerTest : public ::testing::Test {
   }
 
   window::testing::FakeRunnerWindowApi runner;
-  window::testing::FakeClock clock;
+  clock::FakeClock clock;
   testing::FakePopupControl popup;
   runner_api::EdgeTriggerHandler installed;
   int installs = 0;
