@@ -72,7 +72,9 @@ QFuture<void> AppContainer::start() {
 InitAppSteps AppContainer::startupSteps() {
   InitAppSteps steps;
   steps.initBindings = [this] {
-    QQuickStyle::setStyle(QStringLiteral("Material"));
+    if (QQuickStyle::name() != QStringLiteral("Material")) {
+      QQuickStyle::setStyle(QStringLiteral("Material"));
+    }
     clock_ = std::make_unique<clock::SystemClock>();
     historyEngine_ = persistence::makeOwnedQuilletHistoryEngine();
     secureStore_ = std::make_unique<securestore::KeychainSecureStore>();
@@ -158,9 +160,9 @@ void AppContainer::mountRootView() {
   qtTexts_ = std::make_unique<ui::QtTranslationLoader>(*translationScope_);
   rootController_ = std::make_unique<ui::AppRootController>(
       state_->settingsProvider(), state_->accentColorProvider(), [this](const ui::RootTheme& t) {
-        themeBinder_->apply(t.mode, t.primaryColor,
-                            t.accentColor ? std::optional<theme::Argb>(t.accentColor->argb)
-                                          : std::nullopt);
+        themeBinder_->apply(
+            t.mode, t.primaryColor,
+            t.accentColor ? std::optional<theme::Argb>(t.accentColor->argb) : std::nullopt);
       });
 
   engine_ = std::make_unique<QQmlEngine>();
