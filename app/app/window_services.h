@@ -46,10 +46,10 @@ class WindowServices {
   // A second start relayed by the runner.
   void showRequested() { window_.reportShowRequest(); }
 
-  // After the first frame: close prevention on, and the desktop services started.
-  void startDesktopServices(settings::HotkeyRegistrar& hotkeys,
-                            autostart::StartAtLoginEntry& startAtLogin,
-                            desktop::SleepWakeMonitor& sleepWake, bool showWindowOnStart,
+  // After the first frame: close prevention on, and the desktop services started with start at
+  // login as the XDG autostart entry of this executable, sleep and wake from logind on the
+  // system bus, and a theme change of the window refreshing the tray and the effect.
+  void startDesktopServices(settings::HotkeyRegistrar& hotkeys, bool showWindowOnStart,
                             desktop::DesktopServices::Calls calls);
   desktop::DesktopServices* desktopServices() { return desktopServices_.get(); }
 
@@ -63,7 +63,10 @@ class WindowServices {
   window::PopupVisibility popup_;
   desktop::EdgeTriggerHelper edgeTrigger_;
   std::unique_ptr<desktop::WindowWatcher> watcher_;
+  std::unique_ptr<autostart::StartAtLoginEntry> startAtLogin_;
+  std::unique_ptr<desktop::SleepWakeMonitor> sleepWake_;
   std::unique_ptr<desktop::DesktopServices> desktopServices_;
+  std::unique_ptr<QObject> themeWatch_;
 };
 
 }  // namespace vellicor::app
