@@ -69,7 +69,9 @@ QFuture<void> AppContainer::start() {
 InitAppSteps AppContainer::startupSteps() {
   InitAppSteps steps;
   steps.initBindings = [this] {
-    QQuickStyle::setStyle(QStringLiteral("Material"));
+    if (QQuickStyle::name() != QStringLiteral("Material")) {
+      QQuickStyle::setStyle(QStringLiteral("Material"));
+    }
     clock_ = std::make_unique<clock::SystemClock>();
     historyEngine_ = persistence::makeOwnedQuilletHistoryEngine();
     secureStore_ = std::make_unique<securestore::KeychainSecureStore>();

@@ -82,6 +82,7 @@ class AppContainer : public QObject {
   AppState* state() const { return state_.get(); }
   QQmlEngine* qmlEngine() const { return engine_.get(); }
   QQuickItem* rootItem() const { return rootItem_.get(); }
+  ui::Navigator* navigator() const { return navigator_.get(); }
 
  signals:
   // The root view is mounted in the window.
