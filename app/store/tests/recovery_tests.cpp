@@ -208,15 +208,17 @@ TEST_F(RecoveryTest, ValuesOutOfRangeOrTooDeepSkipOnlyTheirFrame) {
   restartEngine();
   auto bytes = readFile("box.quillet");
   const auto frameFor = [](uint8_t key, const std::vector<uint8_t>& value) {
-    std::vector<uint8_t> body = {0, key, 0, 0, 0};
-    body.insert(body.end(), value.begin(), value.end());
-    const auto length = static_cast<uint32_t>(body.size() + 8);
-    std::vector<uint8_t> frame(4);
-    std::memcpy(frame.data(), &length, 4);
-    frame.insert(frame.end(), body.begin(), body.end());
-    const uint32_t crc = crc32(frame);
-    frame.resize(frame.size() + 4);
-    std::memcpy(frame.data() + frame.size() - 4, &crc, 4);
+    const size_t length = value.size() + 5 + 8;
+    std::vector<uint8_t> frame(length, 0);
+    const auto setU32 = [&](size_t at, uint32_t v) {
+      for (size_t i = 0; i < 4; ++i)
+        frame[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    setU32(0, static_cast<uint32_t>(length));
+    frame[5] = key;
+    for (size_t i = 0; i < value.size(); ++i)
+      frame[9 + i] = value[i];
+    setU32(length - 4, crc32(std::span(frame).first(length - 4)));
     return frame;
   };
   std::vector<uint8_t> twoTo63 = test::hex("01 " + test::f64(9223372036854775808.0));
