@@ -15,7 +15,8 @@ packages=(
   g++-mingw-w64-x86-64 wine wine64 googletest libgtest-dev libgmock-dev libbenchmark-dev
   libxxhash-dev libssl-dev nlohmann-json3-dev libsqlite3-dev libleveldb-dev zlib1g-dev
   qtkeychain-qt6-dev libsecret-1-dev libsecret-tools gnome-keyring dbus-daemon dbus-x11 dunst
-  fonts-material-design-icons-iconfont
+  fonts-material-design-icons-iconfont qt6-translations-l10n fonts-wqy-microhei
+  python3-fonttools
 )
 
 missing=()

@@ -43,7 +43,7 @@ QFuture<std::optional<std::int64_t>> addToHistory(CaptureServices& services,
   } catch (...) {
     return history::failedFuture<Result>(std::current_exception());
   }
-  const QDateTime now = services.now();
+  const QDateTime now = services.clock.now();
   action.timestamp = now.toUTC();
   action.hash = state.contentHash();
   action.text = state.text;

@@ -3,7 +3,6 @@
 #include "core/clipboard/read_clipboard.h"
 #include "core/history/future_utils.h"
 #include "core/logging/logger.h"
-#include "core/startup/delay.h"
 
 #include <array>
 
@@ -38,7 +37,8 @@ class ClipboardStateNotifier::Run : public std::enable_shared_from_this<Run> {
       return;
     }
     auto self = shared_from_this();
-    history::whenFinished(owner_.services_.delay(kRetryWaitsMs[retries]), owner_.lifetime_.token(),
+    history::whenFinished(owner_.services_.clock.delay(kRetryWaitsMs[retries]),
+                          owner_.lifetime_.token(),
                           [self, retries](QFuture<void>) { self->read(retries + 1); });
   }
 
@@ -48,7 +48,7 @@ class ClipboardStateNotifier::Run : public std::enable_shared_from_this<Run> {
       return;
     }
     logging::Logger::named(QStringLiteral("ClipboardInfo"))
-        .info(QStringLiteral("Clipboard state: ") + snapshot.toString());
+        .info(QStringLiteral("Clipboard state: ") + snapshot.logString());
     if (snapshot.isClipboardEmpty()) {
       finish(snapshot);
       return;
@@ -120,9 +120,6 @@ ClipboardStateNotifier::ClipboardStateNotifier(CaptureServices services)
                          return handleClipboardChange(current, action);
                        }),
       services_(std::move(services)) {
-  if (!services_.delay) {
-    services_.delay = startup::delayMilliseconds;
-  }
   initialRead_ = dispatch(ReadClipboardAction{});
 }
 

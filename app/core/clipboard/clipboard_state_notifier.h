@@ -2,6 +2,7 @@
 
 #include "core/clipboard/capture_settings.h"
 #include "core/clipboard/clipboard_platform.h"
+#include "core/clock/clock.h"
 #include "core/history/future_utils.h"
 #include "core/history/history_notifier.h"
 #include "core/history/image_store.h"
@@ -9,7 +10,6 @@
 #include "core/runner_api/runner_api.h"
 #include "core/state/reducing_notifier.h"
 
-#include <QDateTime>
 #include <QFuture>
 #include <QObject>
 
@@ -33,6 +33,8 @@ struct CaptureServices {
   history::HistoryPersistence& persistence;
   history::ImageStore& images;
   runner_api::RunnerApi& runner;
+  // Retry waits and the capture time (the entry's timestamp and image file name).
+  clock::Clock& clock;
   std::function<CaptureSettings()> settings;
   // Whether the application's views are still up; when not, a change is not added.
   std::function<bool()> isMounted = [] { return true; };
@@ -40,8 +42,6 @@ struct CaptureServices {
   std::function<history::NotifyNewEntry()> newEntryNotifier = [] {
     return history::NotifyNewEntry();
   };
-  std::function<QFuture<void>(int ms)> delay{};  // default: a timer on the event loop
-  std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
 };
 
 // Adds a snapshot to the history with the capture settings applied; gives the new entry's id
@@ -54,10 +54,10 @@ QFuture<std::optional<std::int64_t>> addToHistory(CaptureServices& services,
                                                   std::weak_ptr<void> alive);
 
 // The last clipboard snapshot. Each ReadClipboardAction re-reads the clipboard (up to four
-// reads, 100, 200 and 400 ms apart, while reads fail), keeps the state when the content is
-// unchanged, and otherwise adds the content to the history and publishes the snapshot with
-// the new entry's historyId. Actions run one at a time in dispatch order. The first action
-// is dispatched by the constructor. UI thread only.
+// reads, 100, 200 and 400 ms apart on the clock, while reads fail), keeps the state when the
+// content is unchanged, and otherwise adds the content to the history and publishes the snapshot
+// with the new entry's historyId. Actions run one at a time in dispatch order. The first action is
+// dispatched by the constructor. UI thread only.
 class ClipboardStateNotifier
     : public state::ReducingNotifier<records::ClipboardState, ReadClipboardAction> {
  public:

@@ -43,8 +43,9 @@ QString formatLogTime(std::chrono::system_clock::time_point time) {
 QStringList formatLogRecord(const LogRecord& record) {
   const QString level = QLatin1Char('[') + levelName(record.level) + QLatin1Char(']');
   QStringList lines;
-  lines << formatLogTime(record.time) + QLatin1Char(' ') + level.rightJustified(9, QLatin1Char(' ')) +
-               QStringLiteral(" [") + record.loggerName + QStringLiteral("] ") + record.message;
+  lines << formatLogTime(record.time) + QLatin1Char(' ') +
+               level.rightJustified(9, QLatin1Char(' ')) + QStringLiteral(" [") +
+               record.loggerName + QStringLiteral("] ") + record.message;
   if (record.error) {
     lines << *record.error;
   }

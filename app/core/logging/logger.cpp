@@ -22,7 +22,9 @@ Logger& Logger::named(const QString& name) {
   return root().loggers.try_emplace(name, Key{}, name).first->second;
 }
 
-void Logger::info(const QString& message) { log(Level::info, message); }
+void Logger::info(const QString& message) {
+  log(Level::info, message);
+}
 
 void Logger::warning(const QString& message, std::optional<QString> error,
                      std::optional<QString> stackTrace) {
@@ -39,9 +41,13 @@ void Logger::log(Level level, const QString& message, std::optional<QString> err
                        std::move(stackTrace)});
 }
 
-void setRootLevel(Level level) { root().level = level; }
+void setRootLevel(Level level) {
+  root().level = level;
+}
 
-Level rootLevel() { return root().level; }
+Level rootLevel() {
+  return root().level;
+}
 
 Level rootLevelForArguments(const QStringList& arguments) {
   const bool verbose =
@@ -49,13 +55,17 @@ Level rootLevelForArguments(const QStringList& arguments) {
   return verbose ? Level::all : Level::info;
 }
 
-void setRecordListener(RecordListener listener) { root().listener = std::move(listener); }
+void setRecordListener(RecordListener listener) {
+  root().listener = std::move(listener);
+}
 
 ScopedRecordListener::ScopedRecordListener(RecordListener listener)
     : previous_(std::move(root().listener)) {
   root().listener = std::move(listener);
 }
 
-ScopedRecordListener::~ScopedRecordListener() { root().listener = std::move(previous_); }
+ScopedRecordListener::~ScopedRecordListener() {
+  root().listener = std::move(previous_);
+}
 
 }  // namespace vellicor::logging

@@ -10,8 +10,12 @@ bool showWindowOnStartForArguments(const QStringList& arguments) {
            arguments.contains(QStringLiteral("-startup")));
 }
 
-bool showWindowOnStart() { return gShowWindowOnStart; }
+bool showWindowOnStart() {
+  return gShowWindowOnStart;
+}
 
-void setShowWindowOnStart(bool show) { gShowWindowOnStart = show; }
+void setShowWindowOnStart(bool show) {
+  gShowWindowOnStart = show;
+}
 
 }  // namespace vellicor::startup

@@ -1,6 +1,6 @@
 #include "runner/common/edge_monitor.h"
 
-#include "fake_edge_host.h"
+#include "runner/common/testing/fake_edge_host.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "runner/common/windows_channel.h"
 
-#include "fake_edge_host.h"
-#include "fake_windows_services.h"
 #include "platform/channel/local_messenger.h"
 #include "runner/common/runner_messages.h"
+#include "runner/common/testing/fake_edge_host.h"
+#include "runner/common/testing/fake_windows_services.h"
 #include "runner/common/windows_settings.h"
 
 #include <gtest/gtest.h>

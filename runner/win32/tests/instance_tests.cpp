@@ -94,7 +94,8 @@ TEST(RunnerProcessTest, ResourcesCarryTheVersionAndTheIcon) {
   ASSERT_TRUE(GetFileVersionInfoW(path.c_str(), 0, size, block.data()));
   for (const auto& [name, expected] :
        {std::pair{L"FileDescription", L"Vellicor"}, std::pair{L"ProductName", L"Vellicor"},
-        std::pair{L"FileVersion", L"1.0.5+13"}, std::pair{L"ProductVersion", L"1.0.5+13"}}) {
+        std::pair{L"FileVersion", L"" VELLICOR_PRODUCT_VERSION},
+        std::pair{L"ProductVersion", L"" VELLICOR_PRODUCT_VERSION}}) {
     void* text = nullptr;
     UINT length = 0;
     const std::wstring query = std::wstring(L"\\StringFileInfo\\040904b0\\") + name;

@@ -4,13 +4,14 @@
 #include "core/clipboard/clipboard_state_notifier.h"
 #include "core/clipboard/settings_capture.h"
 #include "core/clipboard/testing/fake_clipboard.h"
+#include "core/clock/testing/fake_clock.h"
 #include "core/logging/logger.h"
 #include "core/persistence/history_box.h"
 #include "core/persistence/persistence_service.h"
-#include "core/persistence/tests/fake_history_engine.h"
-#include "core/preferences/memory_preference_store.h"
-#include "core/runner_api/fake_runner_api.h"
-#include "core/securestore/fake_secure_store.h"
+#include "core/persistence/testing/fake_history_engine.h"
+#include "core/preferences/testing/memory_preference_store.h"
+#include "core/runner_api/testing/fake_runner_api.h"
+#include "core/securestore/testing/fake_secure_store.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -48,6 +49,7 @@ struct CapturePersistenceTest : ::testing::Test {
   persistence::testing::FakeHistoryEngine engine;
   FakeClipboard board;
   runner_api::FakeRunnerApi runner;
+  clock::FakeClock clock;
   history::ImageStore images;
   logging::ScopedRecordListener quiet{[](const logging::LogRecord&) {}};
 
@@ -74,7 +76,7 @@ struct CapturePersistenceTest : ::testing::Test {
     service = started.result();
     history = std::make_unique<history::HistoryNotifier>(*service, service->initialHistory());
     capture = std::make_unique<ClipboardStateNotifier>(
-        CaptureServices{board, *history, *service, images, runner,
+        CaptureServices{board, *history, *service, images, runner, clock,
                         [this] { return captureSettingsOf(service->settings().loadSettings()); }});
     capture->startWatching();
   }

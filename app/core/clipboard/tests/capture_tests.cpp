@@ -1,22 +1,20 @@
 #include "core/clipboard/clipboard_state_notifier.h"
 #include "core/clipboard/testing/fake_clipboard.h"
-#include "core/clipboard/testing/fake_timer.h"
+#include "core/clock/testing/fake_clock.h"
 #include "core/history/future_utils.h"
 #include "core/history/testing/fake_history_persistence.h"
 #include "core/logging/logger.h"
-#include "core/runner_api/fake_runner_api.h"
+#include "core/runner_api/testing/fake_runner_api.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
 
 #include <xxhash.h>
-
-#include <chrono>
-#include <thread>
 
 namespace vellicor::clipboard {
 namespace {
@@ -45,7 +43,7 @@ struct CaptureTest : ::testing::Test {
   }
 
   FakeClipboard clipboard;
-  FakeTimer timer;
+  clock::FakeClock clock;  // starts at 2026-12-01 10:00 local time
   history::FakeHistoryPersistence persistence;
   history::HistoryNotifier history{
       persistence, {}, {[](const QString&) { return false; }, [](const QString&) {}}};
@@ -62,24 +60,23 @@ struct CaptureTest : ::testing::Test {
 
   void start() {
     capture = std::make_unique<ClipboardStateNotifier>(CaptureServices{
-        clipboard, history, persistence, images, runner, [this] { return settings; },
+        clipboard, history, persistence, images, runner, clock, [this] { return settings; },
         [this] { return mounted; },
         [this] {
           return history::NotifyNewEntry([this](const ClipboardEntry& e) { notified.append(e); });
-        },
-        [this](int ms) { return timer.delay(ms); },
-        [] { return QDateTime(QDate(2026, 12, 1), QTime(10, 0), Qt::LocalTime); }});
+        }});
     settle(capture->initialRead());
     capture->startWatching();
   }
 
   template <typename T>
   void settle(const QFuture<T>& f) {
-    for (int i = 0; i < 1000 && !f.isFinished(); ++i) {
-      timer.advance(1000);
-      if (!f.isFinished()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        QCoreApplication::processEvents();
+    // Lets the event loop and the image worker finish; time moves only while capture waits.
+    for (int i = 0; i < 100 && !f.isFinished(); ++i) {
+      QThreadPool::globalInstance()->waitForDone();
+      QCoreApplication::processEvents();
+      if (!f.isFinished() && !clock.idle()) {
+        clock.advance(1000);
       }
     }
     QCoreApplication::processEvents();
@@ -115,7 +112,11 @@ TEST_F(CaptureTest, StartCapturesWhatIsOnTheClipboard) {
   EXPECT_EQ(history.value()[0].timestamp,
             QDateTime(QDate(2026, 12, 1), QTime(10, 0), Qt::LocalTime).toUTC());
   EXPECT_EQ(capture->value().historyId, history.value()[0].id);
-  EXPECT_EQ(logged("INFO Clipboard state: ClipboardState(text: at start, html: null"), 1);
+  // The log shows the text's size, never the text.
+  EXPECT_EQ(logged("INFO Clipboard state: ClipboardState(text: 8 B, html: null"), 1);
+  for (const QString& line : log) {
+    EXPECT_FALSE(line.contains("at start")) << line.toStdString();
+  }
 }
 
 TEST_F(CaptureTest, HtmlIsNotPartOfTheHashAndReCopiesMatch) {
@@ -178,16 +179,16 @@ TEST_F(CaptureTest, RetriesAfter100And200Then400Ms) {
   clipboard.setChangeListener({});
   clipboard.setText("late");
   clipboard.failReads = 2;
-  const long long t0 = timer.now();
+  const long long t0 = clock.elapsedMs();
   QFuture<ClipboardState> f = capture->onClipboardChanged();
-  timer.advance(299);
+  clock.advance(299);
   EXPECT_FALSE(f.isFinished());
-  timer.advance(1);
+  clock.advance(1);
   QCoreApplication::processEvents();
   ASSERT_TRUE(f.isFinished());
-  EXPECT_EQ(timer.now() - t0, 300);
+  EXPECT_EQ(clock.elapsedMs() - t0, 300);
   EXPECT_EQ(history::takeResult(f).text, "late");
-  EXPECT_EQ(timer.requested(), (std::vector<int>{100, 200}));
+  EXPECT_EQ(clock.requested(), (std::vector<int>{100, 200}));
   EXPECT_EQ(logged("WARNING Failed to read clipboard: "), 2);
 }
 
@@ -200,7 +201,7 @@ TEST_F(CaptureTest, FourFailedReadsGiveTheEmptySnapshot) {
   const int reads = clipboard.readerCalls;
   const ClipboardState s = change();
   EXPECT_EQ(clipboard.readerCalls - reads, 4);
-  EXPECT_EQ(timer.requested(), (std::vector<int>{100, 200, 400}));
+  EXPECT_EQ(clock.requested(), (std::vector<int>{100, 200, 400}));
   EXPECT_EQ(s, ClipboardState{});
   EXPECT_EQ(capture->value(), ClipboardState{});
   EXPECT_EQ(history.value().size(), 1);
@@ -277,8 +278,8 @@ TEST_F(CaptureTest, DepthIsClampedTo10Through10000) {
     persistence.lastId = 30000;
     ClipboardState s;
     s.text = "new";
-    CaptureServices services{clipboard, big,    persistence,
-                             images,    runner, [this] { return settings; }};
+    CaptureServices services{
+        clipboard, big, persistence, images, runner, clock, [this] { return settings; }};
     history::Lifetime context;
     QFuture<std::optional<std::int64_t>> id =
         addToHistory(services, s, std::nullopt, context.token());
@@ -354,8 +355,8 @@ TEST_F(CaptureTest, ImagesAreStoredAndHashedAsRead) {
   s.image = QByteArray("BM not decodable");
   s.imageFormat = ClipboardImageFormat::bmp;
   s.text = "also text";
-  CaptureServices services{clipboard, h, disk, images, runner, [this] { return settings; }};
-  services.now = [] { return QDateTime(QDate(2025, 3, 7), QTime(9, 5, 2), Qt::LocalTime); };
+  clock::FakeClock march7(QDateTime(QDate(2025, 3, 7), QTime(9, 5, 2), Qt::LocalTime));
+  CaptureServices services{clipboard, h, disk, images, runner, march7, [this] { return settings; }};
   history::Lifetime context;
   auto id = addToHistory(services, s, QString("Paint"), context.token());
   settle(id);

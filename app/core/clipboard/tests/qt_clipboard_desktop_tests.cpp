@@ -2,10 +2,11 @@
 // reader capture; entries copied back are read by xclip unchanged.
 #include "core/clipboard/clipboard_state_notifier.h"
 #include "core/clipboard/qt_clipboard.h"
+#include "core/clock/system_clock.h"
 #include "core/history/testing/fake_history_persistence.h"
 #include "core/logging/logger.h"
 #include "core/paste/copy_back.h"
-#include "core/runner_api/fake_runner_api.h"
+#include "core/runner_api/testing/fake_runner_api.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -76,13 +77,14 @@ struct DesktopCapture : WithApp, ::testing::Test {
   history::HistoryNotifier history{persistence, {}};
   history::ImageStore images;
   runner_api::FakeRunnerApi runner;
+  clock::SystemClock clock;
   QtClipboard clipboard;
   logging::ScopedRecordListener quiet{[](const logging::LogRecord&) {}};
   std::unique_ptr<ClipboardStateNotifier> capture;
 
   void SetUp() override {
     capture = std::make_unique<ClipboardStateNotifier>(
-        CaptureServices{clipboard, history, persistence, images, runner, [] {
+        CaptureServices{clipboard, history, persistence, images, runner, clock, [] {
                           CaptureSettings settings;
                           settings.preserveFormatting = true;
                           return settings;

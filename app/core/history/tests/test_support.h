@@ -3,12 +3,10 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFuture>
+#include <QThreadPool>
 #include <QTimeZone>
 
 #include "core/records/clipboard_entry.h"
-
-#include <chrono>
-#include <thread>
 
 namespace vellicor::history::testing {
 
@@ -20,14 +18,14 @@ inline QCoreApplication& app() {
   return instance;
 }
 
+// Runs the event loop and waits for the image worker until the future is done; nothing here
+// waits on a timer.
 template <typename T>
 void waitFor(const QFuture<T>& future) {
   app();
-  for (int i = 0; i < 2000 && !future.isFinished(); ++i) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    if (!future.isFinished()) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+  for (int i = 0; i < 100 && !future.isFinished(); ++i) {
+    QCoreApplication::processEvents();
+    QThreadPool::globalInstance()->waitForDone();
   }
   QCoreApplication::processEvents();
 }

@@ -1,6 +1,6 @@
 #include "core/historykey/history_encryption_key_store.h"
 #include "core/logging/logger.h"
-#include "core/securestore/fake_secure_store.h"
+#include "core/securestore/testing/fake_secure_store.h"
 
 #include <gtest/gtest.h>
 

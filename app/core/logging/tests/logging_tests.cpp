@@ -32,7 +32,8 @@ TEST(LogRecordFormat, Lines) {
   } cases[] = {
       {{Level::info, "Starting", "Init", t, {}, {}},
        {"2026-03-07 09:05:02.004    [INFO] [Init] Starting"}},
-      {{Level::info, "x", "Init", tMicros, {}, {}}, {"2026-03-07 09:05:02.004567    [INFO] [Init] x"}},
+      {{Level::info, "x", "Init", tMicros, {}, {}},
+       {"2026-03-07 09:05:02.004567    [INFO] [Init] x"}},
       {{Level::warning, "Failed: boom", "PersistenceService", t, {}, {}},
        {"2026-03-07 09:05:02.004 [WARNING] [PersistenceService] Failed: boom"}},
       {{Level::warning, "Failed", "TrayHelper", t, QString("the error"), {}},

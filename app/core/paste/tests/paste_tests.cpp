@@ -1,10 +1,11 @@
 #include "core/clipboard/clipboard_state_notifier.h"
 #include "core/clipboard/testing/fake_clipboard.h"
+#include "core/clock/testing/fake_clock.h"
 #include "core/history/testing/fake_history_persistence.h"
 #include "core/logging/logger.h"
 #include "core/paste/copy_back.h"
 #include "core/paste/paste_hotkeys.h"
-#include "core/runner_api/fake_runner_api.h"
+#include "core/runner_api/testing/fake_runner_api.h"
 
 #include <QCoreApplication>
 
@@ -64,6 +65,7 @@ struct PasteTest : ::testing::Test {
       persistence, {}, {[](const QString&) { return false; }, [](const QString&) {}}};
   history::ImageStore images;
   runner_api::FakeRunnerApi runner;
+  clock::FakeClock clock;
   bool mounted = true;
   bool preserve = true;
   QStringList errors;
@@ -79,8 +81,9 @@ struct PasteTest : ::testing::Test {
   std::unique_ptr<PasteHotkeys> hotkeys;
 
   void SetUp() override {
-    capture = std::make_unique<clipboard::ClipboardStateNotifier>(clipboard::CaptureServices{
-        board, history, persistence, images, runner, [] { return clipboard::CaptureSettings{}; }});
+    capture = std::make_unique<clipboard::ClipboardStateNotifier>(
+        clipboard::CaptureServices{board, history, persistence, images, runner, clock,
+                                   [] { return clipboard::CaptureSettings{}; }});
     settle(capture->initialRead());
     capture->startWatching();
     hotkeys = std::make_unique<PasteHotkeys>(

@@ -1,6 +1,6 @@
 #include "core/logging/logger.h"
 #include "core/persistence/history_box.h"
-#include "fake_history_engine.h"
+#include "core/persistence/testing/fake_history_engine.h"
 
 #include <gtest/gtest.h>
 

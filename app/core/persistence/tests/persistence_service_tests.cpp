@@ -1,8 +1,8 @@
 #include "core/logging/logger.h"
 #include "core/persistence/persistence_service.h"
-#include "core/preferences/memory_preference_store.h"
-#include "core/securestore/fake_secure_store.h"
-#include "fake_history_engine.h"
+#include "core/persistence/testing/fake_history_engine.h"
+#include "core/preferences/testing/memory_preference_store.h"
+#include "core/securestore/testing/fake_secure_store.h"
 
 #include <gtest/gtest.h>
 

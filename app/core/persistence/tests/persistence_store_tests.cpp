@@ -4,7 +4,7 @@
 #include "core/persistence/persistence_service.h"
 #include "core/persistence/quillet_history_engine.h"
 #include "core/preferences/json_preference_store.h"
-#include "core/securestore/fake_secure_store.h"
+#include "core/securestore/testing/fake_secure_store.h"
 #include "store/aes_cipher.h"
 #include "store/binary_writer.h"
 #include "store/box.h"

@@ -1,5 +1,5 @@
 #include "core/preferences/json_preference_store.h"
-#include "core/preferences/memory_preference_store.h"
+#include "core/preferences/testing/memory_preference_store.h"
 
 #include <gtest/gtest.h>
 

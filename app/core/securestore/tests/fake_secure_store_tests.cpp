@@ -1,4 +1,4 @@
-#include "core/securestore/fake_secure_store.h"
+#include "core/securestore/testing/fake_secure_store.h"
 
 #include <gtest/gtest.h>
 

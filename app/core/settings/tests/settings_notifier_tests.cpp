@@ -1,4 +1,4 @@
-#include "core/preferences/memory_preference_store.h"
+#include "core/preferences/testing/memory_preference_store.h"
 #include "core/settings/settings_notifier.h"
 
 #include <gtest/gtest.h>

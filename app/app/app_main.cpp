@@ -1,0 +1,26 @@
+#include "app/app_main.h"
+
+#include "app/app_container.h"
+#include "core/logging/logger.h"
+
+#include <QCoreApplication>
+
+namespace vellicor {
+
+std::unique_ptr<app::AppContainer> startApplication(const QStringList& arguments,
+                                                    RunnerHost* host) {
+  auto container = std::make_unique<app::AppContainer>(arguments, host);
+  container->start().onFailed(container.get(), [](const std::exception& error) {
+    QString step = QStringLiteral("start-up");
+    if (const auto* stopped = dynamic_cast<const app::StartupError*>(&error)) {
+      step = stopped->step();
+    }
+    logging::Logger::named(QStringLiteral("Init"))
+        .warning(
+            QStringLiteral("Start-up failed at %1: %2").arg(step, QString::fromUtf8(error.what())));
+    QCoreApplication::exit(1);
+  });
+  return container;
+}
+
+}  // namespace vellicor

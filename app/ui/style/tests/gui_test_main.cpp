@@ -1,0 +1,10 @@
+// GoogleTest entry for tests that need the toolkit's GUI application object (fonts, QML).
+#include <QGuiApplication>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+  QGuiApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
