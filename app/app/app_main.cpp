@@ -18,7 +18,9 @@ std::unique_ptr<app::AppContainer> startApplication(const QStringList& arguments
     logging::Logger::named(QStringLiteral("Init"))
         .warning(
             QStringLiteral("Start-up failed at %1: %2").arg(step, QString::fromUtf8(error.what())));
-    QCoreApplication::exit(1);
+    // Queued: a step can fail before the event loop runs, and exit() does nothing then.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
   });
   return container;
 }

@@ -116,6 +116,7 @@ class PosixFileSystem final : public FileSystem {
     int flags = O_RDWR | O_CREAT | O_CLOEXEC;
     if (mode == OpenMode::truncate)
       flags |= O_TRUNC;
+    // The boxes hold the user's history: readable by the user alone.
     const int fd = ::open(path.c_str(), flags, 0600);
     if (fd < 0)
       fail("open", path, errno);
@@ -150,6 +151,7 @@ class PosixFileSystem final : public FileSystem {
       fail("rename", from, errno);
   }
 
+  // Missing folders are made 0700; existing ones are left as they are.
   void createDirectories(const fs::path& path) override {
     // Parents first; a folder that exists is left as it is.
     fs::path made;

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include "core/settings/argb_color.h"
 #include "core/settings/settings_state.h"
 #include "core/settings/theme_mode.h"
 #include "core/state/notifier.h"
-#include <functional>
-#include <optional>
 
 namespace vellicor::ui {
 
