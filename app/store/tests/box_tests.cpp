@@ -155,6 +155,34 @@ TEST_F(StoreTest, NamesAreCaseInsensitiveAndMakeTheirFiles) {
   }
 }
 
+#ifndef _WIN32
+// The boxes hold the user's history: the folders the store makes and every file it writes
+// are the user's alone from the moment they exist.
+TEST_F(StoreTest, FoldersAre0700AndFiles0600) {
+  namespace fs = std::filesystem;
+  const auto mode = [](const fs::path& p) {
+    return static_cast<unsigned>(fs::status(p).permissions()) & 0777u;
+  };
+  engine_->initAtPath(dir_ / "deeper" / "store");
+  auto box = open();
+  EXPECT_EQ(mode(dir_ / "deeper"), 0700u);
+  EXPECT_EQ(mode(dir_ / "deeper" / "store"), 0700u);
+  const fs::path home = dir_ / "deeper" / "store";
+  EXPECT_EQ(mode(home / "box.quillet"), 0600u);
+  EXPECT_EQ(mode(home / "box.lock"), 0600u);
+  for (int i = 0; i < 100; ++i)
+    box->put(1, i);  // compacts: the new box file was the compaction file
+  EXPECT_EQ(mode(home / "box.quillet"), 0600u);
+  box->closeBox();
+  auto bytes = readFile("deeper/store/box.quillet");
+  bytes.push_back(7);  // a torn tail, saved aside at the next open
+  writeFile("deeper/store/box.quillet", bytes);
+  open();
+  for (const auto& entry : fs::directory_iterator(home))
+    EXPECT_EQ(mode(entry.path()), 0600u) << entry.path();
+}
+#endif
+
 TEST_F(StoreTest, ClosedBoxLeavesTheEngineAndRefusesUse) {
   auto box = open();
   box->put(1, 1);
