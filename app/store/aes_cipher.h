@@ -11,7 +11,9 @@ namespace quillet {
 // a value is IV || ciphertext, 17 to 32 bytes longer than the plain bytes. keyCrc seeds every
 // frame checksum of the box, so frames written under another key fail their checksum.
 //
-// Owns a copy of the key (wiped on destruction); not copyable. Not reentrant: one thread.
+// IVs are output of the cryptographically secure random source, never a counter; the OpenSSL
+// build draws them from a per-cipher buffer filled a block at a time and refilled in a forked
+// child. Owns a copy of the key (wiped on destruction); not copyable. Not reentrant: one thread.
 class AesCipher {
  public:
   // The key must hold exactly 32 integers from 0 to 255; otherwise ArgumentError
@@ -27,8 +29,10 @@ class AesCipher {
   static constexpr size_t encryptedSize(size_t plainSize) { return 16 + 16 * (plainSize / 16 + 1); }
 
   // Writes IV and ciphertext of plain to out, which has room for encryptedSize(plain.size())
-  // bytes; returns that size.
+  // bytes; returns that size. plain may overlap out.
   size_t encryptValue(std::span<const uint8_t> plain, uint8_t* out) const;
+  // The same for plain bytes that already stand at out + 16.
+  size_t encryptInPlace(uint8_t* out, size_t plainSize) const;
   // The same with a given IV, for known-answer tests only: a stored value never reuses an IV.
   size_t encryptValueWithIv(std::span<const uint8_t> plain, std::span<const uint8_t, 16> iv,
                             uint8_t* out) const;
@@ -43,6 +47,8 @@ class AesCipher {
   static std::vector<uint8_t> checkedKey(const std::vector<int>& key);
   static std::span<const uint8_t> checkedKey(std::span<const uint8_t> key);
   void init(std::span<const uint8_t> key);
+  // Encrypts the plainSize bytes at out + 16 under iv, writing iv first.
+  size_t encryptWithIv(uint8_t* out, size_t plainSize, const uint8_t* iv) const;
 
   std::unique_ptr<Engine> engine_;
   uint32_t keyCrc_ = 0;

@@ -75,9 +75,21 @@ size_t AesCipher::encryptValue(std::span<const uint8_t> plain, uint8_t* out) con
   return encryptValueWithIv(plain, iv, out);
 }
 
+size_t AesCipher::encryptInPlace(uint8_t* out, size_t plainSize) const {
+  std::array<uint8_t, 16> iv;
+  secureRandom(iv);
+  return encryptWithIv(out, plainSize, iv.data());
+}
+
 size_t AesCipher::encryptValueWithIv(std::span<const uint8_t> plain,
                                      std::span<const uint8_t, 16> iv, uint8_t* out) const {
-  std::memcpy(out, iv.data(), 16);
+  std::memmove(out + 16, plain.data(), plain.size());
+  return encryptWithIv(out, plain.size(), iv.data());
+}
+
+size_t AesCipher::encryptWithIv(uint8_t* out, size_t plainSize, const uint8_t* iv) const {
+  const std::span<const uint8_t> plain(out + 16, plainSize);
+  std::memcpy(out, iv, 16);
   const size_t whole = plain.size() / 16 * 16;
   const size_t total = whole + 16;
   // Padding by hand, so the blocks are encrypted without CNG's own padding.
@@ -85,7 +97,7 @@ size_t AesCipher::encryptValueWithIv(std::span<const uint8_t> plain,
   const size_t rest = plain.size() - whole;
   std::memset(out + 16 + plain.size(), static_cast<int>(16 - rest), 16 - rest);
   std::array<uint8_t, 16> chain;
-  std::memcpy(chain.data(), iv.data(), 16);
+  std::memcpy(chain.data(), iv, 16);
   ULONG written = 0;
   const NTSTATUS status =
       BCryptEncrypt(engine_->key.get(), out + 16, static_cast<ULONG>(total), nullptr, chain.data(),

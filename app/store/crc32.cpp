@@ -8,6 +8,11 @@
 #include <zlib.h>
 #endif
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define QUILLET_CRC_FOLDING 1
+#include <immintrin.h>
+#endif
+
 namespace quillet {
 namespace {
 
@@ -30,16 +35,122 @@ constexpr Tables makeTables() {
 
 constexpr Tables kTables = makeTables();
 
+uint32_t bytewiseFrom(uint32_t c, const uint8_t* p, size_t n) {
+  while (n-- > 0)
+    c = kTables[0][(c ^ *p++) & 0xFF] ^ (c >> 8);
+  return c;
+}
+
+#ifdef QUILLET_CRC_FOLDING
+
+// Folding (carry-less multiplication) over the message as a polynomial over GF(2). A 16-byte
+// block loaded little-endian holds bit j as the coefficient of x^(127-j) (the first bit of
+// the message is the highest power), so its low half h and high half l stand for h·x^64 + l.
+// Moving a block n bits further down the message multiplies it by x^n; modulo P that is
+// h·(x^(n+64) mod P) + l·(x^n mod P), a product of fewer than 96 bits that is added to the
+// block found there. _mm_clmulepi64_si128 multiplies the bit patterns as they are: with a
+// half holding a(x) bit-reversed and a constant holding rev32(x^(k-1) mod P) << 32, bit k of
+// the product is the coefficient of x^(127-k) of a(x)·x^k, the block's own layout.
+
+// x^k mod P (P = 0x104C11DB7, highest power first), bit-reversed and moved to the top half.
+constexpr uint64_t foldConstant(int k) {
+  uint64_t r = 1;
+  for (int i = 0; i < k - 1; ++i) {
+    r <<= 1;
+    if (r & (uint64_t{1} << 32))
+      r ^= 0x104C11DB7ULL;
+  }
+  uint32_t reversed = 0;
+  for (int i = 0; i < 32; ++i) {
+    if (r & (uint64_t{1} << i))
+      reversed |= 1u << (31 - i);
+  }
+  return uint64_t{reversed} << 32;
+}
+
+// {for the low half, for the high half} of a block moved n bits on.
+struct FoldBy {
+  uint64_t high, low;
+};
+constexpr FoldBy foldBy(int n) {
+  return {foldConstant(n + 64), foldConstant(n)};
+}
+constexpr FoldBy kFold512 = foldBy(512);
+constexpr FoldBy kFold128 = foldBy(128);
+
+__attribute__((target("pclmul,sse2"))) inline __m128i fold(__m128i block, __m128i k) {
+  // low half × k.low-half slot (x^(n+64)), high half × k.high-half slot (x^n)
+  return _mm_xor_si128(_mm_clmulepi64_si128(block, k, 0x00), _mm_clmulepi64_si128(block, k, 0x11));
+}
+
+__attribute__((target("pclmul,sse2"))) uint32_t foldingFrom(uint32_t c, const uint8_t* p,
+                                                            size_t n) {
+  const auto load = [](const uint8_t* at) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  };
+  // _mm_set_epi64x takes the high half first: the constant for a block's low half goes low.
+  const __m128i k512 =
+      _mm_set_epi64x(static_cast<long long>(kFold512.low), static_cast<long long>(kFold512.high));
+  const __m128i k128 =
+      _mm_set_epi64x(static_cast<long long>(kFold128.low), static_cast<long long>(kFold128.high));
+  // The register joins the message at its first four bytes.
+  __m128i x0 = _mm_xor_si128(load(p), _mm_cvtsi32_si128(static_cast<int>(c)));
+  __m128i x1 = load(p + 16);
+  __m128i x2 = load(p + 32);
+  __m128i x3 = load(p + 48);
+  p += 64;
+  n -= 64;
+  for (; n >= 64; p += 64, n -= 64) {
+    x0 = _mm_xor_si128(fold(x0, k512), load(p));
+    x1 = _mm_xor_si128(fold(x1, k512), load(p + 16));
+    x2 = _mm_xor_si128(fold(x2, k512), load(p + 32));
+    x3 = _mm_xor_si128(fold(x3, k512), load(p + 48));
+  }
+  x1 = _mm_xor_si128(fold(x0, k128), x1);
+  x2 = _mm_xor_si128(fold(x1, k128), x2);
+  x3 = _mm_xor_si128(fold(x2, k128), x3);
+  for (; n >= 16; p += 16, n -= 16)
+    x3 = _mm_xor_si128(fold(x3, k128), load(p));
+  // What is left is a 16-byte message (from a zero register) and the last bytes.
+  alignas(16) uint8_t last[16];
+  _mm_store_si128(reinterpret_cast<__m128i*>(last), x3);
+  return bytewiseFrom(bytewiseFrom(0, last, 16), p, n);
+}
+
+bool detectFolding() {
+  return __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse2");
+}
+
+#endif
+
 }  // namespace
 
+bool crc32FoldingAvailable() {
+#ifdef QUILLET_CRC_FOLDING
+  static const bool available = detectFolding();
+  return available;
+#else
+  return false;
+#endif
+}
+
+uint32_t crc32Folding(std::span<const uint8_t> bytes, uint32_t seed) {
+#ifdef QUILLET_CRC_FOLDING
+  if (bytes.size() >= 64 && crc32FoldingAvailable())
+    return foldingFrom(seed ^ 0xFFFFFFFFu, bytes.data(), bytes.size()) ^ 0xFFFFFFFFu;
+#endif
+  return crc32Slicing8(bytes, seed);
+}
+
 uint32_t crc32Bytewise(std::span<const uint8_t> bytes, uint32_t seed) {
-  uint32_t c = seed ^ 0xFFFFFFFFu;
-  for (const uint8_t b : bytes)
-    c = kTables[0][(c ^ b) & 0xFF] ^ (c >> 8);
-  return c ^ 0xFFFFFFFFu;
+  return bytewiseFrom(seed ^ 0xFFFFFFFFu, bytes.data(), bytes.size()) ^ 0xFFFFFFFFu;
 }
 
 uint32_t crc32(std::span<const uint8_t> bytes, uint32_t seed) {
+#ifdef QUILLET_CRC_FOLDING
+  if (bytes.size() >= 64 && crc32FoldingAvailable())
+    return foldingFrom(seed ^ 0xFFFFFFFFu, bytes.data(), bytes.size()) ^ 0xFFFFFFFFu;
+#endif
 #ifdef QUILLET_CRC_ZLIB
   // zlib takes at most a uInt of bytes per call.
   uLong c = seed;

@@ -7,9 +7,16 @@
 namespace quillet {
 
 // CRC-32/ISO-HDLC (reflected polynomial 0xEDB88320), continued from seed: with seed 0 the
-// standard CRC-32, with seed s the continuation of a CRC-32 whose result was s. Uses zlib's
-// crc32 where the build has zlib (it measured faster), else crc32Slicing8.
+// standard CRC-32, with seed s the continuation of a CRC-32 whose result was s. Uses
+// crc32Folding where the processor can, else zlib's crc32 where the build has zlib, else
+// crc32Slicing8.
 uint32_t crc32(std::span<const uint8_t> bytes, uint32_t seed = 0);
+
+// Whether this processor has the carry-less multiplication crc32Folding uses (x86-64 PCLMULQDQ).
+bool crc32FoldingAvailable();
+// The same CRC folded 64 bytes per step with carry-less multiplication; where
+// crc32FoldingAvailable() is false it gives crc32Slicing8's result.
+uint32_t crc32Folding(std::span<const uint8_t> bytes, uint32_t seed = 0);
 
 // The same CRC from eight 256-entry tables, eight bytes per step.
 uint32_t crc32Slicing8(std::span<const uint8_t> bytes, uint32_t seed = 0);

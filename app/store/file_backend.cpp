@@ -110,8 +110,10 @@ void FileStorageBackend::load(Keystore& keystore) {
   if (fileSize > std::numeric_limits<size_t>::max() / 2) {
     throw QuilletError("The box file " + files_.box.string() + " is too large to load.");
   }
-  std::vector<uint8_t> bytes(static_cast<size_t>(fileSize));
-  bytes.resize(box_->readAt(0, bytes));
+  // One read of the whole file into memory that is not cleared first.
+  const auto buffer = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(fileSize));
+  const std::span<const uint8_t> bytes(
+      buffer.get(), box_->readAt(0, {buffer.get(), static_cast<size_t>(fileSize)}));
   const BoxScan scan = scanBoxFile(
       bytes, registry_, cipher_.get(),
       [&](Frame&& frame) { keystore.loadFrame(std::make_shared<Frame>(std::move(frame))); },

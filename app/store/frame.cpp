@@ -1,6 +1,8 @@
 #include "store/frame.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "store/aes_cipher.h"
 #include "store/binary_reader.h"
@@ -45,11 +47,16 @@ uint32_t writeFrame(BinaryWriter& writer, Frame& frame, const AesCipher* cipher)
     if (!cipher) {
       writer.writeValue(frame.value);
     } else {
-      BinaryWriter plain(writer.registry());
-      plain.writeValue(frame.value);
-      const auto bytes = plain.toBytes();
-      uint8_t* out = writer.reserve(AesCipher::encryptedSize(bytes.size()));
-      writer.advance(cipher->encryptValue(bytes, out));
+      // The plain value goes where its ciphertext will stand, after room for the IV, and is
+      // encrypted there.
+      const size_t at = writer.offset();
+      writer.reserve(16);
+      writer.advance(16);
+      writer.writeValue(frame.value);
+      const size_t plainSize = writer.offset() - at - 16;
+      const size_t padding = AesCipher::encryptedSize(plainSize) - 16 - plainSize;
+      uint8_t* out = writer.reserve(padding) - plainSize - 16;
+      writer.advance(cipher->encryptInPlace(out, plainSize) - 16 - plainSize);
     }
   }
   const size_t length = writer.offset() - start + 4;
@@ -91,9 +98,17 @@ FrameReadResult readFrame(BinaryReader& reader, const AesCipher* cipher, int64_t
     frame.deleted = true;
   } else if (cipher) {
     const auto region = bytes.subspan(reader.offset(), reader.availableBytes());
-    auto plain = std::make_unique_for_overwrite<uint8_t[]>(region.size());
-    const size_t plainSize = cipher->decryptValue(region, plain.get());
-    BinaryReader valueReader({plain.get(), plainSize}, reader.registry());
+    // One buffer for the plain bytes of every frame this thread reads.
+    thread_local std::vector<uint8_t> plain;
+    if (plain.size() < region.size())
+      plain.resize(std::max(region.size(), 2 * plain.size()));
+    struct Wipe {  // the plain bytes do not outlive their frame's decoding
+      std::vector<uint8_t>& bytes;
+      size_t size;
+      ~Wipe() { std::memset(bytes.data(), 0, size); }
+    } wipe{plain, region.size()};
+    const size_t plainSize = cipher->decryptValue(region, plain.data());
+    BinaryReader valueReader({plain.data(), plainSize}, reader.registry());
     frame.value = valueReader.readValue();
   } else {
     frame.value = reader.readValue();

@@ -37,9 +37,26 @@ class IndexableSkipList {
   }
   V* get(const K& key) { return const_cast<V*>(std::as_const(*this).get(key)); }
 
-  // Inserts or replaces; returns the replaced value.
+  // Inserts or replaces; returns the replaced value. One descent records each level's
+  // predecessor and its position; a key above the last one (keys arriving in order) follows
+  // the levels to their ends without comparing.
   std::optional<V> insert(const K& key, V value) {
-    if (Node* existing = const_cast<Node*>(find(key))) {
+    std::array<Node*, kMaxLevels> preds;
+    std::array<size_t, kMaxLevels> ranks;  // the position of preds[l] (head: 0)
+    Node* current = &head_;
+    size_t position = 0;
+    const bool appending = tail_ && compare_(key, tail_->key) > 0;
+    for (int l = height_ - 1; l >= 0; --l) {
+      for (Node* next = current->next(l); next && (appending || compare_(key, next->key) > 0);
+           next = current->next(l)) {
+        position += next->width[l];
+        current = next;
+      }
+      preds[l] = current;
+      ranks[l] = position;
+    }
+    if (Node* existing = current->next(0);
+        !appending && existing && compare_(key, existing->key) == 0) {
       std::optional<V> old(std::move(existing->value));
       existing->value = std::move(value);
       return old;
@@ -49,44 +66,35 @@ class IndexableSkipList {
       ++top;
     if (top >= height_) {
       top = height_;
+      preds[top] = &head_;
+      ranks[top] = 0;
       ++height_;
     }
     auto owned = std::make_unique<Node>(key, std::move(value), top + 1);
     Node* node = owned.get();
-    Node* current = &head_;
-    for (int l = height_ - 1; l >= 0; --l) {
-      for (Node* next = current->next(l); next && compare_(key, next->key) >= 0;
-           next = current->next(l)) {
-        current = next;
-      }
+    const size_t at = ranks[0] + 1;  // the new node's position
+    for (int l = 0; l < height_; ++l) {
+      Node* pred = preds[l];
+      Node* next = pred->next(l);
       if (l > top) {
-        if (Node* next = current->next(l))
+        if (next)
           ++next->width[l];
         continue;
       }
+      const auto width = static_cast<uint32_t>(at - ranks[l]);
+      node->width[l] = width;
+      if (next)
+        next->width[l] -= width - 1;
       if (l == 0) {
-        node->width[0] = 1;
+        node->next0 = std::move(pred->next0);
+        pred->next0 = std::move(owned);
       } else {
-        uint32_t w = 0;
-        for (Node* n = current->next(l - 1); n && compare_(n->key, key) <= 0; n = n->next(l - 1)) {
-          w += n->width[l - 1];
-        }
-        for (int k = l; k <= top; ++k)
-          node->width[k] += w;
-        node->width[l] += 1;
-      }
-      if (l == 0) {
-        node->next0 = std::move(current->next0);
-        current->next0 = std::move(owned);
-      } else {
-        node->links[l] = current->links[l];
-        current->links[l] = node;
+        node->links[l] = pred->links[l];
+        pred->links[l] = node;
       }
     }
-    for (int l = 1; l <= top; ++l) {
-      if (Node* next = node->next(l))
-        next->width[l] -= node->width[l] - 1;
-    }
+    if (!node->next0)
+      tail_ = node;
     ++length_;
     return std::nullopt;
   }
@@ -114,6 +122,8 @@ class IndexableSkipList {
       if (l == 0) {
         owned = std::move(current->next0);
         current->next0 = std::move(owned->next0);
+        if (tail_ == owned.get())
+          tail_ = current == &head_ ? nullptr : current;
       } else {
         current->links[l] = removed->links[l];
       }
@@ -185,6 +195,8 @@ class IndexableSkipList {
       if (n)
         return false;
     }
+    if (tail_ != (order.empty() ? nullptr : order.back()))
+      return false;
     return height_ >= 1 && height_ <= kMaxLevels;
   }
 
@@ -215,6 +227,7 @@ class IndexableSkipList {
   }
 
   Node head_;
+  Node* tail_ = nullptr;  // the last node, none when empty
   int height_ = 1;
   size_t length_ = 0;
   std::mt19937_64 random_;

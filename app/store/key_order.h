@@ -8,7 +8,11 @@ namespace quillet {
 int compareKeys(const Key& a, const Key& b);
 
 struct KeyCompare {
-  int operator()(const Key& a, const Key& b) const { return compareKeys(a, b); }
+  int operator()(const Key& a, const Key& b) const {
+    if (a.isInt() && b.isInt())
+      return a.asInt() < b.asInt() ? -1 : (a.asInt() > b.asInt() ? 1 : 0);
+    return compareKeys(a, b);
+  }
 };
 
 struct KeyLess {

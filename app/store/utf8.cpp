@@ -1,6 +1,7 @@
 #include "store/utf8.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace quillet::utf8 {
 namespace {
@@ -60,13 +61,30 @@ size_t sequenceAt(std::string_view s, size_t i, size_t* bad, char32_t* cp) {
 }  // namespace
 
 bool isValid(std::string_view s) {
+  const char* p = s.data();
+  const size_t size = s.size();
   size_t i = 0;
-  while (i < s.size()) {
-    // Fast path over ASCII.
-    if (static_cast<uint8_t>(s[i]) < 0x80) {
-      ++i;
-      continue;
+  while (i < size) {
+    // Fast path over ASCII, 32 and then 8 bytes at a time (no byte has its top bit set).
+    constexpr uint64_t kHigh = 0x8080808080808080ULL;
+    while (size - i >= 32) {
+      uint64_t w[4];
+      std::memcpy(w, p + i, 32);
+      if (((w[0] | w[1] | w[2] | w[3]) & kHigh) != 0)
+        break;
+      i += 32;
     }
+    while (size - i >= 8) {
+      uint64_t w;
+      std::memcpy(&w, p + i, 8);
+      if ((w & kHigh) != 0)
+        break;
+      i += 8;
+    }
+    while (i < size && static_cast<uint8_t>(p[i]) < 0x80)
+      ++i;
+    if (i == size)
+      break;
     size_t bad = 0;
     char32_t cp = 0;
     const size_t n = sequenceAt(s, i, &bad, &cp);

@@ -38,6 +38,15 @@ void BM_Crc32_Bytewise(benchmark::State& state) {
 }
 BENCHMARK(BM_Crc32_Bytewise)->Arg(1024)->Arg(64 << 10);
 
+void BM_Crc32_Folding(benchmark::State& state) {
+  const auto data = randomBytes(static_cast<size_t>(state.range(0)));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(crc32Folding(data));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+  state.SetLabel(crc32FoldingAvailable() ? "carry-less multiply" : "unavailable: slicing-by-8");
+}
+BENCHMARK(BM_Crc32_Folding)->Arg(1024)->Arg(64 << 10);
+
 void BM_Crc32_Zlib(benchmark::State& state) {
   const auto data = randomBytes(static_cast<size_t>(state.range(0)));
   for (auto _ : state) {

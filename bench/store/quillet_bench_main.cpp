@@ -1,6 +1,7 @@
-// Runs the benchmarks, then prints Quillet's time over each peer's for every workload
-// ("Put/Quillet" against "Put/SQLite"; the encrypted variants against the peers' plain run,
-// since the peers have no encryption of their own).
+// Runs the benchmarks, then prints Quillet's median times over each peer's for every workload
+// ("Put/Quillet" against "Put/SQLite" and "Put/LevelDB", "PutEncrypted/Quillet" against the
+// peers' encrypted run, and so on): wall-clock time and the process's CPU time (all threads).
+// On a loaded machine the CPU ratio is the steadier one.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -9,21 +10,24 @@
 
 namespace {
 
+struct Times {
+  double real = 0;
+  double cpu = 0;
+};
+
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const auto& run : runs) {
-      if (run.run_type != Run::RT_Iteration)
-        continue;
-      // "Put/Quillet/0/iterations:5" -> "Put/Quillet"
-      const std::string name = run.benchmark_name();
-      const auto first = name.find('/');
-      const auto second = first == std::string::npos ? first : name.find('/', first + 1);
-      times[name.substr(0, second)] = run.GetAdjustedRealTime();
+      // Workloads repeat and report their median; the codec benchmarks run once.
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (median || (run.run_type == Run::RT_Iteration && run.repetitions <= 1)) {
+        times[run.run_name.function_name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+      }
     }
   }
-  std::map<std::string, double> times;
+  std::map<std::string, Times> times;
 };
 
 }  // namespace
@@ -35,22 +39,20 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const auto& t = reporter.times;
-  std::printf("\n%-22s %-8s %12s %12s %8s\n", "workload", "peer", "Quillet ms", "peer ms", "ratio");
-  for (const auto& [name, ms] : t) {
+  std::printf("\nmedians, Quillet over peer (ms)\n%-20s %-8s %9s %9s %6s %9s %9s %6s\n", "workload",
+              "peer", "Q real", "peer", "ratio", "Q cpu", "peer", "ratio");
+  for (const auto& [name, q] : t) {
     const auto slash = name.find("/Quillet");
     if (slash == std::string::npos)
       continue;
     const std::string workload = name.substr(0, slash);
-    std::string base = workload;
-    if (base.size() > 9 && base.compare(base.size() - 9, 9, "Encrypted") == 0) {
-      base.resize(base.size() - 9);
-    }
     for (const char* peer : {"SQLite", "LevelDB"}) {
-      const auto it = t.find(base + "/" + peer);
+      const auto it = t.find(workload + "/" + peer);
       if (it == t.end())
         continue;
-      std::printf("%-22s %-8s %12.2f %12.2f %8.2f\n", workload.c_str(), peer, ms, it->second,
-                  ms / it->second);
+      const Times& p = it->second;
+      std::printf("%-20s %-8s %9.2f %9.2f %6.2f %9.2f %9.2f %6.2f\n", workload.c_str(), peer,
+                  q.real, p.real, q.real / p.real, q.cpu, p.cpu, q.cpu / p.cpu);
     }
   }
   return 0;

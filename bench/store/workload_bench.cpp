@@ -1,7 +1,16 @@
-// The application's workload (10,000 entries of about 1 KB), for Quillet and its peers:
-// put one at a time, reopen and read every entry, the same encrypted, and compaction with half
-// of the frames dead. SQLite: one table key -> blob, WAL, synchronous=NORMAL, one transaction
-// per put. LevelDB: default options.
+// The application's workload (10,000 entries of about 1 KB), for Quillet and its peers, each
+// subject doing the same work:
+//   Put                  one put at a time into a new store, then close;
+//   ReopenRead           open the store and visit every key and value once (what start-up
+//                        does: Quillet opens the box and reads every value, SQLite runs one
+//                        SELECT scan, LevelDB makes one iterator pass);
+//   PointReads           open, then 10,000 lookups by key;
+//   CompactHalfDead      20,000 frames of which 10,000 are dead.
+// The Encrypted variants give every subject the same cipher: Quillet its box cipher, the peers
+// quillet::AesCipher (AES-256-CBC, a random IV per value) around each value they store, and
+// the decryption of every value they visit.
+// SQLite: one table key -> blob, WAL, synchronous=NORMAL, one transaction per put. LevelDB:
+// default options.
 #include <benchmark/benchmark.h>
 #include <leveldb/db.h>
 #include <sqlite3.h>
@@ -24,6 +33,38 @@ namespace fs = std::filesystem;
 std::shared_ptr<const AesCipher> cipherFor(bool encrypted) {
   return encrypted ? std::make_shared<AesCipher>(key32()) : nullptr;
 }
+
+void checkTotal(size_t total) {
+  if (total != size_t{kEntries} * kEntrySize)
+    throw std::runtime_error("bad read");
+}
+
+// A peer's value: the entry's text, or IV || ciphertext of it.
+class PeerCodec {
+ public:
+  explicit PeerCodec(bool encrypted) : cipher_(cipherFor(encrypted)) {}
+  std::span<const uint8_t> encode(const std::string& text) {
+    const std::span<const uint8_t> plain(reinterpret_cast<const uint8_t*>(text.data()),
+                                         text.size());
+    if (!cipher_)
+      return plain;
+    buffer_.resize(AesCipher::encryptedSize(plain.size()));
+    return {buffer_.data(), cipher_->encryptValue(plain, buffer_.data())};
+  }
+  // The size of the plain value of stored bytes.
+  size_t decode(std::span<const uint8_t> stored) {
+    if (!cipher_)
+      return stored.size();
+    buffer_.resize(stored.size());
+    return cipher_->decryptValue(stored, buffer_.data());
+  }
+
+ private:
+  std::shared_ptr<const AesCipher> cipher_;
+  std::vector<uint8_t> buffer_;
+};
+
+// Quillet ------------------------------------------------------------------------------------
 
 void quilletPut(const fs::path& dir, bool encrypted) {
   StorageEngine engine;
@@ -64,8 +105,10 @@ void BM_PutAll_Quillet(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kEntries);
 }
 
+// Opening loads and decodes (and decrypts) every value; the pass then visits each of them.
 void BM_ReopenRead_Quillet(benchmark::State& state) {
   const bool encrypted = state.range(0) != 0;
+  const bool pointReads = state.range(1) != 0;
   ScratchDir dir("read");
   quilletPut(dir.path(), encrypted);
   const auto pass = [&] {
@@ -73,10 +116,14 @@ void BM_ReopenRead_Quillet(benchmark::State& state) {
     engine.initEngine(dir.path());
     auto box = engine.openBox("history", cipherFor(encrypted));
     size_t total = 0;
-    for (int i = 0; i < kEntries; ++i)
-      total += box->get(i).asString().size();
-    if (total != size_t{kEntries} * kEntrySize)
-      throw std::runtime_error("bad read");
+    if (pointReads) {
+      for (int i = 0; i < kEntries; ++i)
+        total += box->get(i).asString().size();
+    } else {
+      for (const FramePtr& frame : box->keystore().frames())
+        total += frame->value.asString().size();
+    }
+    checkTotal(total);
     box->closeBox();
   };
   pass();  // warm-up, as for every peer: the first pass pays for cold memory and caches
@@ -150,12 +197,13 @@ struct SqliteDb {
     Statement& operator=(const Statement&) = delete;
     sqlite3_stmt* stmt = nullptr;
   };
-  void putAll(int round) {
+  void putAll(int round, PeerCodec& codec) {
     Statement insert(db, "INSERT OR REPLACE INTO kv (k, v) VALUES (?, ?)");
     for (int i = 0; i < kEntries; ++i) {
-      const std::string& text = entryText(i + round);
+      const auto value = codec.encode(entryText(i + round));
       sqlite3_bind_int64(insert.stmt, 1, i);
-      sqlite3_bind_blob(insert.stmt, 2, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+      sqlite3_bind_blob(insert.stmt, 2, value.data(), static_cast<int>(value.size()),
+                        SQLITE_STATIC);
       if (sqlite3_step(insert.stmt) != SQLITE_DONE)
         throw std::runtime_error("insert");
       sqlite3_reset(insert.stmt);
@@ -164,37 +212,56 @@ struct SqliteDb {
   sqlite3* db = nullptr;
 };
 
+std::span<const uint8_t> columnBytes(sqlite3_stmt* stmt, int column) {
+  const void* data = sqlite3_column_blob(stmt, column);
+  return {static_cast<const uint8_t*>(data),
+          static_cast<size_t>(sqlite3_column_bytes(stmt, column))};
+}
+
 void BM_Put_SQLite(benchmark::State& state) {
   ScratchDir dir("sqlite-put");
+  PeerCodec codec(state.range(0) != 0);
   for (auto _ : state) {
     state.PauseTiming();
     dir.reset();
     state.ResumeTiming();
     SqliteDb db(dir.path() / "kv.db");
-    db.putAll(0);  // autocommit: one transaction per put
+    db.putAll(0, codec);  // autocommit: one transaction per put
   }
   state.SetItemsProcessed(state.iterations() * kEntries);
 }
 
 void BM_ReopenRead_SQLite(benchmark::State& state) {
+  const bool encrypted = state.range(0) != 0;
+  const bool pointReads = state.range(1) != 0;
   ScratchDir dir("sqlite-read");
+  PeerCodec codec(encrypted);
   {
     SqliteDb db(dir.path() / "kv.db");
-    db.putAll(0);
+    db.putAll(0, codec);
   }
   const auto pass = [&] {
     SqliteDb db(dir.path() / "kv.db");
-    SqliteDb::Statement select(db.db, "SELECT v FROM kv WHERE k = ?");
     size_t total = 0;
-    for (int i = 0; i < kEntries; ++i) {
-      sqlite3_bind_int64(select.stmt, 1, i);
-      if (sqlite3_step(select.stmt) != SQLITE_ROW)
-        throw std::runtime_error("select");
-      total += static_cast<size_t>(sqlite3_column_bytes(select.stmt, 0));
-      sqlite3_reset(select.stmt);
+    if (pointReads) {
+      SqliteDb::Statement select(db.db, "SELECT v FROM kv WHERE k = ?");
+      for (int i = 0; i < kEntries; ++i) {
+        sqlite3_bind_int64(select.stmt, 1, i);
+        if (sqlite3_step(select.stmt) != SQLITE_ROW)
+          throw std::runtime_error("select");
+        total += codec.decode(columnBytes(select.stmt, 0));
+        sqlite3_reset(select.stmt);
+      }
+    } else {
+      SqliteDb::Statement scan(db.db, "SELECT k, v FROM kv");
+      int64_t keys = 0;
+      while (sqlite3_step(scan.stmt) == SQLITE_ROW) {
+        keys += sqlite3_column_int64(scan.stmt, 0);
+        total += codec.decode(columnBytes(scan.stmt, 1));
+      }
+      benchmark::DoNotOptimize(keys);
     }
-    if (total != size_t{kEntries} * kEntrySize)
-      throw std::runtime_error("bad read");
+    checkTotal(total);
   };
   pass();
   for (auto _ : state)
@@ -204,13 +271,14 @@ void BM_ReopenRead_SQLite(benchmark::State& state) {
 
 void BM_CompactHalfDead_SQLite(benchmark::State& state) {
   ScratchDir dir("sqlite-compact");
+  PeerCodec codec(false);
   for (auto _ : state) {
     state.PauseTiming();
     dir.reset();
     SqliteDb db(dir.path() / "kv.db");
     db.exec("BEGIN");
-    db.putAll(0);
-    db.putAll(1);
+    db.putAll(0, codec);
+    db.putAll(1, codec);
     db.exec("COMMIT");
     state.ResumeTiming();
     db.exec("VACUUM");
@@ -235,41 +303,60 @@ std::string levelKey(int i) {
   return std::string(key, 4);
 }
 
-void levelPutAll(leveldb::DB& db, int round) {
+std::span<const uint8_t> sliceBytes(const leveldb::Slice& slice) {
+  return {reinterpret_cast<const uint8_t*>(slice.data()), slice.size()};
+}
+
+void levelPutAll(leveldb::DB& db, int round, PeerCodec& codec) {
   for (int i = 0; i < kEntries; ++i) {
-    if (!db.Put(leveldb::WriteOptions(), levelKey(i), entryText(i + round)).ok()) {
+    const auto value = codec.encode(entryText(i + round));
+    const leveldb::Slice slice(reinterpret_cast<const char*>(value.data()), value.size());
+    if (!db.Put(leveldb::WriteOptions(), levelKey(i), slice).ok())
       throw std::runtime_error("put");
-    }
   }
 }
 
 void BM_Put_LevelDB(benchmark::State& state) {
   ScratchDir dir("leveldb-put");
+  PeerCodec codec(state.range(0) != 0);
   for (auto _ : state) {
     state.PauseTiming();
     dir.reset();
     state.ResumeTiming();
     auto db = openLevelDb(dir.path() / "db");
-    levelPutAll(*db, 0);
+    levelPutAll(*db, 0, codec);
   }
   state.SetItemsProcessed(state.iterations() * kEntries);
 }
 
 void BM_ReopenRead_LevelDB(benchmark::State& state) {
+  const bool encrypted = state.range(0) != 0;
+  const bool pointReads = state.range(1) != 0;
   ScratchDir dir("leveldb-read");
-  levelPutAll(*openLevelDb(dir.path() / "db"), 0);
+  PeerCodec codec(encrypted);
+  levelPutAll(*openLevelDb(dir.path() / "db"), 0, codec);
   const auto pass = [&] {
     auto db = openLevelDb(dir.path() / "db");
     size_t total = 0;
-    std::string value;
-    for (int i = 0; i < kEntries; ++i) {
-      if (!db->Get(leveldb::ReadOptions(), levelKey(i), &value).ok()) {
-        throw std::runtime_error("get");
+    if (pointReads) {
+      std::string value;
+      for (int i = 0; i < kEntries; ++i) {
+        if (!db->Get(leveldb::ReadOptions(), levelKey(i), &value).ok())
+          throw std::runtime_error("get");
+        total += codec.decode({reinterpret_cast<const uint8_t*>(value.data()), value.size()});
       }
-      total += value.size();
+    } else {
+      std::unique_ptr<leveldb::Iterator> it(db->NewIterator(leveldb::ReadOptions()));
+      size_t keyBytes = 0;
+      for (it->SeekToFirst(); it->Valid(); it->Next()) {
+        keyBytes += it->key().size();
+        total += codec.decode(sliceBytes(it->value()));
+      }
+      if (!it->status().ok())
+        throw std::runtime_error("iterate");
+      benchmark::DoNotOptimize(keyBytes);
     }
-    if (total != size_t{kEntries} * kEntrySize)
-      throw std::runtime_error("bad read");
+    checkTotal(total);
   };
   pass();
   for (auto _ : state)
@@ -279,64 +366,55 @@ void BM_ReopenRead_LevelDB(benchmark::State& state) {
 
 void BM_CompactHalfDead_LevelDB(benchmark::State& state) {
   ScratchDir dir("leveldb-compact");
+  PeerCodec codec(false);
   for (auto _ : state) {
     state.PauseTiming();
     dir.reset();
     auto db = openLevelDb(dir.path() / "db");
-    levelPutAll(*db, 0);
-    levelPutAll(*db, 1);
+    levelPutAll(*db, 0, codec);
+    levelPutAll(*db, 1, codec);
     state.ResumeTiming();
     db->CompactRange(nullptr, nullptr);
   }
 }
 
-constexpr int kRuns = 10;
-BENCHMARK(BM_Put_Quillet)
-    ->Name("Put/Quillet")
-    ->Arg(0)
-    ->Iterations(kRuns)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Put_Quillet)
-    ->Name("PutEncrypted/Quillet")
-    ->Arg(1)
-    ->Iterations(kRuns)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PutAll_Quillet)
-    ->Name("PutAllOnce/Quillet")
-    ->Iterations(kRuns)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Put_SQLite)->Name("Put/SQLite")->Iterations(kRuns)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Put_LevelDB)->Name("Put/LevelDB")->Iterations(kRuns)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReopenRead_Quillet)
-    ->Name("ReopenRead/Quillet")
-    ->Arg(0)
-    ->Iterations(kRuns)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReopenRead_Quillet)
-    ->Name("ReopenReadEncrypted/Quillet")
-    ->Arg(1)
-    ->Iterations(kRuns)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReopenRead_SQLite)
-    ->Name("ReopenRead/SQLite")
-    ->Iterations(kRuns)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReopenRead_LevelDB)
-    ->Name("ReopenRead/LevelDB")
-    ->Iterations(kRuns)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CompactHalfDead_Quillet)
-    ->Name("CompactHalfDead/Quillet")
-    ->Iterations(kRuns)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CompactHalfDead_SQLite)
-    ->Name("CompactHalfDead/SQLite")
-    ->Iterations(kRuns)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CompactHalfDead_LevelDB)
-    ->Name("CompactHalfDead/LevelDB")
-    ->Iterations(kRuns)
-    ->Unit(benchmark::kMillisecond);
+// Five repetitions of a few iterations each; the ratio table uses the medians. CPU time is
+// the process's, so that LevelDB's background compaction counts too.
+void timed(benchmark::internal::Benchmark* b, int iterations) {
+  b->Iterations(iterations)
+      ->Repetitions(5)
+      ->ReportAggregatesOnly(true)
+      ->MeasureProcessCPUTime()
+      ->Unit(benchmark::kMillisecond);
+}
+void writes(benchmark::internal::Benchmark* b) {
+  timed(b, 3);
+}
+void reads(benchmark::internal::Benchmark* b) {
+  timed(b, 10);
+}
+
+// Put, PutEncrypted: arg = encrypted.
+#define QUILLET_PUT(fn, subject)                              \
+  BENCHMARK(fn)->Name("Put/" subject)->Arg(0)->Apply(writes); \
+  BENCHMARK(fn)->Name("PutEncrypted/" subject)->Arg(1)->Apply(writes);
+// ReopenRead, PointReads and their Encrypted variants: args = encrypted, point reads.
+#define QUILLET_READ(fn, subject)                                                  \
+  BENCHMARK(fn)->Name("ReopenRead/" subject)->Args({0, 0})->Apply(reads);          \
+  BENCHMARK(fn)->Name("ReopenReadEncrypted/" subject)->Args({1, 0})->Apply(reads); \
+  BENCHMARK(fn)->Name("PointReads/" subject)->Args({0, 1})->Apply(reads);          \
+  BENCHMARK(fn)->Name("PointReadsEncrypted/" subject)->Args({1, 1})->Apply(reads);
+
+QUILLET_PUT(BM_Put_Quillet, "Quillet")
+QUILLET_PUT(BM_Put_SQLite, "SQLite")
+QUILLET_PUT(BM_Put_LevelDB, "LevelDB")
+BENCHMARK(BM_PutAll_Quillet)->Name("PutAllOnce/Quillet")->Apply(writes);
+QUILLET_READ(BM_ReopenRead_Quillet, "Quillet")
+QUILLET_READ(BM_ReopenRead_SQLite, "SQLite")
+QUILLET_READ(BM_ReopenRead_LevelDB, "LevelDB")
+BENCHMARK(BM_CompactHalfDead_Quillet)->Name("CompactHalfDead/Quillet")->Apply(writes);
+BENCHMARK(BM_CompactHalfDead_SQLite)->Name("CompactHalfDead/SQLite")->Apply(writes);
+BENCHMARK(BM_CompactHalfDead_LevelDB)->Name("CompactHalfDead/LevelDB")->Apply(writes);
 
 }  // namespace
 }  // namespace quillet::bench

@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #include "store/aes_cipher.h"
 #include "store/crc32.h"
@@ -51,6 +58,86 @@ TEST(AesCipher, Sp80038aCbcAes256) {
                       "39f23369a9d9bacfa530e26304231461 b2eb05e2c39be9fcda6c19078c6a9d1b")));
   EXPECT_EQ(decrypt(cipher, out), plain);
 }
+
+// The cipher's contexts go on from one value to the next: every value must still come out as
+// if encrypted alone under its IV, whatever came before it (other values, a failed decryption).
+TEST(AesCipher, EachValueIsItsOwnChainWhateverCameBefore) {
+  AesCipher cipher(hex("603deb1015ca71be2b73aef0857d77811f352c073b6108d72d9810a30914dff4"));
+  const auto plain =
+      hex("6bc1bee22e409f96e93d7e117393172a ae2d8a571e03ac9c9eb76fac45af8e51"
+          "30c81c46a35ce411e5fbc1191a0a52ef f69f2445df4f9b17ad2b417be66c3710");
+  const auto iv = hex("000102030405060708090a0b0c0d0e0f");
+  const auto first = encryptWithIv(cipher, plain, iv);
+  std::vector<uint8_t> other(AesCipher::encryptedSize(5));
+  cipher.encryptValue(hex("0102030405"), other.data());
+  EXPECT_EQ(encryptWithIv(cipher, plain, iv), first);
+  EXPECT_THROW(decrypt(cipher, std::span(first).first(48)), ArgumentError);
+  EXPECT_EQ(decrypt(cipher, other), hex("0102030405"));
+  EXPECT_EQ(decrypt(cipher, first), plain);
+  EXPECT_EQ(decrypt(cipher, first), plain);
+  // In place: the plain bytes already stand after the IV's room.
+  std::vector<uint8_t> inPlace(AesCipher::encryptedSize(plain.size()));
+  std::copy(plain.begin(), plain.end(), inPlace.begin() + 16);
+  EXPECT_EQ(cipher.encryptInPlace(inPlace.data(), plain.size()), inPlace.size());
+  EXPECT_EQ(decrypt(cipher, inPlace), plain);
+}
+
+std::array<uint8_t, 16> drawIv(const AesCipher& cipher) {
+  std::array<uint8_t, 32> out;
+  cipher.encryptValue({}, out.data());
+  std::array<uint8_t, 16> iv;
+  std::memcpy(iv.data(), out.data(), 16);
+  return iv;
+}
+
+TEST(AesCipher, AMillionIvsAreDistinct) {
+  AesCipher cipher(std::vector<uint8_t>(32, 5));
+  std::vector<std::array<uint8_t, 16>> ivs(1000000);
+  for (auto& iv : ivs)
+    iv = drawIv(cipher);
+  std::sort(ivs.begin(), ivs.end());
+  EXPECT_EQ(std::adjacent_find(ivs.begin(), ivs.end()), ivs.end());
+}
+
+#ifndef _WIN32
+// A child made by fork must not draw the IVs its parent had buffered.
+TEST(AesCipher, AForkedChildDrawsOtherIvsThanItsParent) {
+  AesCipher cipher(std::vector<uint8_t>(32, 6));
+  drawIv(cipher);  // the buffer is filled before the fork
+  constexpr int kDraws = 8;
+  int pipeEnds[2];
+  ASSERT_EQ(pipe(pipeEnds), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::array<std::array<uint8_t, 16>, kDraws> drawn;
+    for (auto& iv : drawn)
+      iv = drawIv(cipher);
+    const bool sent = write(pipeEnds[1], drawn.data(), sizeof drawn) == sizeof drawn;
+    _exit(sent ? 0 : 1);
+  }
+  close(pipeEnds[1]);
+  std::vector<std::array<uint8_t, 16>> parent;
+  for (int i = 0; i < kDraws; ++i)
+    parent.push_back(drawIv(cipher));
+  std::array<std::array<uint8_t, 16>, kDraws> fromChild;
+  size_t got = 0;
+  while (got < sizeof fromChild) {
+    const ssize_t n = read(pipeEnds[0], reinterpret_cast<uint8_t*>(fromChild.data()) + got,
+                           sizeof fromChild - got);
+    if (n <= 0)
+      break;
+    got += static_cast<size_t>(n);
+  }
+  close(pipeEnds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_EQ(got, sizeof fromChild);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  for (const auto& iv : fromChild)
+    EXPECT_EQ(std::find(parent.begin(), parent.end(), iv), parent.end());
+}
+#endif
 
 TEST(AesCipher, KeysOfTheWrongShapeAreRejected) {
   const std::vector<std::vector<int>> bad = {std::vector<int>(31, 1), std::vector<int>(33, 1),

@@ -55,15 +55,31 @@ TEST(Crc32, KnownValuesAndSeededContinuation) {
   EXPECT_EQ(crc32({}), 0u);
   EXPECT_EQ(crc32(bytes.subspan(4), crc32(bytes.subspan(0, 4))), 0xCBF43926u);
 
+  EXPECT_EQ(crc32Folding(bytes), 0xCBF43926u);
+}
+
+// Every variant against the one-table reference: lengths around the 8-, 16- and 64-byte steps
+// of the fast ones, at every alignment, with and without a seed.
+TEST(Crc32, VariantsAgreeOnEveryLengthAndAlignment) {
   std::mt19937 random(5);
-  std::vector<uint8_t> data(1000);
+  std::vector<uint8_t> data(5000);
   for (auto& b : data)
     b = static_cast<uint8_t>(random());
-  for (const size_t n : {0, 1, 7, 8, 9, 15, 16, 17, 999, 1000}) {
-    const std::span<const uint8_t> part(data.data() + 1, n - (n == 1000 ? 1 : 0));
-    EXPECT_EQ(crc32(part, 0x1234u), crc32Bytewise(part, 0x1234u)) << n;
-    EXPECT_EQ(crc32Slicing8(part, 0x1234u), crc32Bytewise(part, 0x1234u)) << n;
+  for (size_t offset = 0; offset < 16; ++offset) {
+    for (size_t n = 0; n <= 300; n += (n < 140 ? 1 : 37)) {
+      const std::span<const uint8_t> part(data.data() + offset, n);
+      for (const uint32_t seed : {0u, 0x1234u, 0xFFFFFFFFu}) {
+        const uint32_t want = crc32Bytewise(part, seed);
+        EXPECT_EQ(crc32(part, seed), want) << offset << " " << n;
+        EXPECT_EQ(crc32Slicing8(part, seed), want) << offset << " " << n;
+        EXPECT_EQ(crc32Folding(part, seed), want) << offset << " " << n;
+      }
+    }
   }
+  const std::span<const uint8_t> all(data.data() + 3, data.size() - 3);
+  EXPECT_EQ(crc32Folding(all, 7), crc32Bytewise(all, 7));
+  // A continuation across a split that is not a multiple of 16 bytes.
+  EXPECT_EQ(crc32(all.subspan(1000), crc32(all.first(1000))), crc32Bytewise(all));
 }
 
 TEST(Frame, SampleFramesHaveTheirBytes) {
