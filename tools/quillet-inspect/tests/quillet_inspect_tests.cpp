@@ -1,4 +1,3 @@
-// The store's headers first: they predate Qt's keyword macros.
 #include "store/box.h"
 #include "store/storage_engine.h"
 
