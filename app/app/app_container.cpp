@@ -228,6 +228,9 @@ void AppContainer::mountRootView() {
 }
 
 void AppContainer::startDesktopServices() {
+  // The tray, window-effect and notification services join here as calls (initTray,
+  // applyWindowEffect, initNotifications, checkNotificationsEnabled) and the hotkey service
+  // as the registrar; until they are wired, those steps are skipped.
   desktop::DesktopServices::Calls calls;
   calls.currentSettings = [this] { return state_->settingsProvider().value(); };
   calls.historyPageMounted = [this] { return rootItem_ != nullptr; };
