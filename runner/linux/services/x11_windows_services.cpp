@@ -105,9 +105,6 @@ std::optional<std::uint32_t> X11WindowsServices::readUserDword(std::u16string_vi
     }
     return *dark ? 0U : 1U;
   }
-  if (subKey == kPushNotificationsKey && valueName == u"ToastEnabled") {
-    return desktop::notificationServiceAvailable() ? 1U : 0U;
-  }
   return std::nullopt;
 }
 

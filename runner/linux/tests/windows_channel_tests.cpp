@@ -141,7 +141,7 @@ TEST_F(WindowsChannel, DesktopQueriesAnswerWithoutErrors) {
   EXPECT_EQ(value("isHighContrast"), EncodableValue(false));
   // No settings portal on the test session bus.
   EXPECT_EQ(value("isDarkTaskbar"), EncodableValue(false));
-  // The session bus can start the notification service of the test machine.
+  // The desktop has no switch that blocks an application's notifications.
   EXPECT_EQ(value("isNotificationsEnabled"), EncodableValue(true));
   EXPECT_EQ(value("isNotificationsEnabled", EncodableMap{{"appUserModelId", "vellicor.desktop"}}),
             EncodableValue(true));
