@@ -68,8 +68,13 @@ void X11WindowsServices::showAndActivate() {
   window_->requestActivate();
 }
 
-bool X11WindowsServices::setBorderColor(std::uint32_t) {
-  return false;
+bool X11WindowsServices::setBorderColor(std::uint32_t colorRef) {
+  if (!hasWindow()) {
+    return false;
+  }
+  // A COLORREF is 0x00BBGGRR.
+  window_->setBorderColor(QColor(colorRef & 0xFF, (colorRef >> 8) & 0xFF, (colorRef >> 16) & 0xFF));
+  return true;
 }
 
 std::optional<Rect> X11WindowsServices::workArea() {
