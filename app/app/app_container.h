@@ -57,6 +57,7 @@ class SettingsModel;
 namespace vellicor::app {
 
 class NoDesktopServices;
+class WindowServices;
 struct DetachedRunner;
 
 // The composition root: builds the program in start-up order, owns every part for the life of
@@ -93,7 +94,7 @@ class AppContainer : public QObject {
   QFuture<void> applyStoredWindowWidth();
   QFuture<void> buildStateContainer();
   void mountRootView();
-  void showWindow();
+  void startDesktopServices();
 
   QStringList arguments_;
   QPointer<RunnerHost> host_;
@@ -113,6 +114,9 @@ class AppContainer : public QObject {
   // State (step 12) and views (after start-up).
   std::shared_ptr<persistence::PersistenceService> persistence_;
   std::optional<settings::ArgbColor> accentColor_;
+  // The pop-up's window and desktop services (step 6; only with the runner's window). The
+  // settings' side effects use them, so they outlive the state.
+  std::unique_ptr<WindowServices> windowServices_;
   std::unique_ptr<AppState> state_;
   std::unique_ptr<ui::Navigator> navigator_;
   std::unique_ptr<i18n::TranslationScope> translationScope_;

@@ -4,6 +4,7 @@
 
 #include "store/aes_cipher.h"
 #include "store/builtin_adapters.h"
+#include "store/engine_log.h"
 #include "store/file_backend.h"
 #include "store/quillet_error.h"
 
@@ -79,13 +80,20 @@ std::shared_ptr<Box> StorageEngine::openBox(std::string_view name,
   }
   auto notifier = std::make_shared<BoxEventNotifier>();
   auto keystore = std::make_unique<Keystore>(notifier);
-  Keystore& index = *keystore;
-  auto backend = FileStorageBackend::openBackend(
-      fs_, *homePath_, lower, std::move(cipher), *this,
-      [&](Frame&& frame) { index.insertFrame(std::make_shared<Frame>(std::move(frame)), false); });
+  auto backend =
+      FileStorageBackend::openBackend(fs_, *homePath_, lower, std::move(cipher), *this, *keystore);
+  const bool damagedInside = backend->damagedInside();
   auto box = std::make_shared<Box>(this, lower, std::move(backend), std::move(notifier),
                                    std::move(keystore));
   openBoxes_.emplace(lower, box);
+  if (damagedInside) {
+    // The damaged bytes were saved aside; rewriting the file drops them.
+    try {
+      box->compact();
+    } catch (const QuilletError& e) {
+      engineLog("Compacting the recovered box \"" + lower + "\" failed: " + e.toString());
+    }
+  }
   return box;
 }
 
@@ -113,6 +121,18 @@ void StorageEngine::deleteBoxFromDisk(std::string_view name) {
     throw QuilletError("You need to initialize Quillet or provide a path to store the box.");
   }
   deleteBoxFiles(*fs_, *homePath_, lower);
+}
+
+std::vector<fs::path> StorageEngine::setBoxAside(std::string_view name) {
+  guard_.check();
+  const std::string lower = boxName(name);
+  if (openBoxes_.contains(lower)) {
+    throw QuilletError("The box \"" + lower + "\" is open; close it before setting it aside.");
+  }
+  if (!homePath_) {
+    throw QuilletError("You need to initialize Quillet or provide a path to store the box.");
+  }
+  return setBoxFilesAside(*fs_, *homePath_, lower, "unreadable");
 }
 
 std::vector<Value> StorageEngine::resolveQuilletList(const QuilletList& list) const {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "store/box.h"
 #include "store/file_system.h"
@@ -47,6 +48,11 @@ class StorageEngine : public TypeRegistry {
   std::shared_ptr<Box> lookupBox(std::string_view name) const;
   // Deletes the box's files; an open box is closed first.
   void deleteBoxFromDisk(std::string_view name);
+  // Keeps the files of a box that is not open (one that cannot be read with the key at hand,
+  // say) by renaming them to <file>.unreadable-<UTC time> beside them; returns the new paths.
+  // The next openBox of the name starts an empty box. QuilletError while the box is open here,
+  // BoxLockedError while another process has it open.
+  std::vector<std::filesystem::path> setBoxAside(std::string_view name);
 
   // The entries a QuilletList value refers to. Its box must be open here, else QuilletError
   // "To use this list, you have to open the box "<name>" first."; keys absent from the box are

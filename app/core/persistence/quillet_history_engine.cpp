@@ -1,10 +1,7 @@
 #include "core/persistence/quillet_history_engine.h"
 
 #include "core/persistence/history_record_adapters.h"
-#include "store/aes_cipher.h"
-#include "store/box.h"
-#include "store/file_backend.h"
-#include "store/storage_engine.h"
+#include "store/quillet.h"
 
 #include <filesystem>
 
@@ -28,6 +25,7 @@ class QuilletBox final : public BoxAccess {
   void putAll(const std::vector<std::pair<quillet::Key, quillet::Value>>& pairs) override {
     box_->putAll(pairs);
   }
+  std::vector<quillet::Key> keys() const override { return box_->keys(); }
   void deleteAll(const std::vector<quillet::Key>& keys) override { box_->deleteAll(keys); }
   void compact() override { box_->compact(); }
 
@@ -39,7 +37,7 @@ class QuilletBox final : public BoxAccess {
 class OwnedQuilletHistoryEngine final : public HistoryStoreEngine {
  public:
   void initEngine(const QString& folder) override { history_.initEngine(folder); }
-  QString boxFilePath(const QString& name) const override { return history_.boxFilePath(name); }
+  QStringList setBoxAside(const QString& name) override { return history_.setBoxAside(name); }
   void registerHistoryAdapters() override { history_.registerHistoryAdapters(); }
   bool isBoxOpen(const QString& name) const override { return history_.isBoxOpen(name); }
   std::shared_ptr<BoxAccess> openBox(const QString& name,
@@ -64,13 +62,12 @@ void QuilletHistoryEngine::initEngine(const QString& folder) {
   engine_.initEngine(toPath(folder));
 }
 
-QString QuilletHistoryEngine::boxFilePath(const QString& name) const {
-  if (!engine_.homePath()) {
-    throw quillet::QuilletError(
-        "You need to initialize Quillet or provide a path to store the box.");
+QStringList QuilletHistoryEngine::setBoxAside(const QString& name) {
+  QStringList kept;
+  for (const auto& path : engine_.setBoxAside(name.toStdString())) {
+    kept.append(QString::fromStdU16String(path.u16string()));
   }
-  const auto files = quillet::BoxFiles::of(*engine_.homePath(), name.toLower().toStdString());
-  return QString::fromStdU16String(files.box.u16string());
+  return kept;
 }
 
 void QuilletHistoryEngine::registerHistoryAdapters() {

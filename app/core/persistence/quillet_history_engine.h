@@ -17,7 +17,7 @@ class QuilletHistoryEngine final : public HistoryStoreEngine {
 
   void initEngine(const QString& folder) override;
   // Throws QuilletError before initEngine.
-  QString boxFilePath(const QString& name) const override;
+  QStringList setBoxAside(const QString& name) override;
   void registerHistoryAdapters() override;
   bool isBoxOpen(const QString& name) const override;
   std::shared_ptr<BoxAccess> openBox(const QString& name,

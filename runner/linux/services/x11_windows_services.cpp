@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <exception>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -133,12 +135,22 @@ std::size_t X11WindowsServices::sendKeyInputs(std::span<const KeyInput> inputs) 
   return sent;
 }
 
+// Both reach into files and windows that anyone may have made; whatever goes wrong (memory
+// included), the call still gets the method's answer for "nothing": false or "".
 bool X11WindowsServices::copyImageToClipboard(const std::u16string& path) {
-  return desktop::copyImageToClipboard(QString::fromStdU16String(path));
+  try {
+    return desktop::copyImageToClipboard(QString::fromStdU16String(path));
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 std::u16string X11WindowsServices::frontAppName() {
-  return QString::fromStdString(activeWindowName_.frontAppName()).toStdU16String();
+  try {
+    return QString::fromStdString(activeWindowName_.frontAppName()).toStdU16String();
+  } catch (const std::exception&) {
+    return {};
+  }
 }
 
 }  // namespace vellicor::runner::x11

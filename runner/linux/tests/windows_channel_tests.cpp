@@ -4,6 +4,7 @@
 #include "runner/common/runner_messages.h"
 #include "services/windows_channel_server.h"
 #include "tests/desktop_test_support.h"
+#include "tests/hostile_files.h"
 #include "x11/pointer_poller.h"
 #include "x11/popup_window.h"
 #include "x11/x11_connection.h"
@@ -149,6 +150,21 @@ TEST_F(WindowsChannel, DesktopQueriesAnswerWithoutErrors) {
   EXPECT_EQ(value("copyImage", EncodableMap{{"imagePath", "/nonexistent/picture.png"}}),
             EncodableValue(false));
   EXPECT_EQ(value("copyImage"), EncodableValue(false));
+  EXPECT_EQ(value("copyImage", EncodableMap{{"imagePath", 42}}), EncodableValue(false));
+}
+
+TEST_F(WindowsChannel, CopyImageOfAFifoIsAnsweredFalseAtOnce) {
+  QTemporaryDir dir;
+  const std::filesystem::path fifo = QFile::encodeName(dir.filePath("pipe.png")).toStdString();
+  ASSERT_TRUE(testing::makeHostile(fifo, testing::Hostile::fifo));
+  std::optional<EncodableValue> answer;
+  // A bound for hangs only.
+  EXPECT_TRUE(testing::returnsInTime(
+      [&] {
+        answer = value("copyImage", EncodableMap{{"imagePath", fifo.string()}});
+      },
+      fifo, std::chrono::seconds(5)));
+  EXPECT_EQ(answer, EncodableValue(false));
 }
 
 // A settings portal on the test's session bus while it lives.
