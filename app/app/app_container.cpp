@@ -27,6 +27,10 @@
 #include "ui/texts/qml_translations.h"
 #include "ui/texts/qt_translation_loader.h"
 
+#ifdef VELLICOR_DIAGNOSTICS
+#include "store_diagnostics.h"
+#endif
+
 #include <QCoreApplication>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -73,7 +77,8 @@ InitAppSteps AppContainer::startupSteps() {
       QQuickStyle::setStyle(QStringLiteral("Material"));
     }
     clock_ = std::make_unique<clock::SystemClock>();
-    historyEngine_ = persistence::makeOwnedQuilletHistoryEngine();
+    historyEngine_ = persistence::makeOwnedQuilletHistoryEngine(
+        [this](quillet::StorageEngine& store) { storeEngine_ = &store; });
     secureStore_ = std::make_unique<securestore::KeychainSecureStore>();
     systemLocales_ = std::make_unique<i18n::QtSystemLocaleSource>();
     languages_ =
@@ -120,7 +125,18 @@ InitAppSteps AppContainer::startupSteps() {
   return steps;
 }
 
+// Debug builds only (release builds compile the service out): the store's boxes are shown to
+// quillet-inspect on $XDG_RUNTIME_DIR/vellicor/diagnostics.sock, from before the history box
+// opens.
+void AppContainer::startStoreDiagnostics() {
+#ifdef VELLICOR_DIAGNOSTICS
+  storeDiagnostics_ = diagnostics::StoreDiagnostics::start(
+      *storeEngine_, [](const QString& line) { initLog().info(line); });
+#endif
+}
+
 QFuture<void> AppContainer::initPersistence() {
+  startStoreDiagnostics();
   return persistence::initDesktopPersistence(
              {.secureStore = *secureStore_, .engine = *historyEngine_, .languages = *languages_})
       .then(this, [this](std::shared_ptr<persistence::PersistenceService> service) {

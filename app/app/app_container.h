@@ -14,8 +14,15 @@ class QQmlEngine;
 class QQuickItem;
 class QWindow;
 
+namespace quillet {
+class StorageEngine;
+}
+
 namespace vellicor {
 class RunnerHost;
+namespace diagnostics {
+class StoreDiagnostics;
+}
 namespace i18n {
 class TranslationRegistry;
 class TranslationScope;
@@ -95,6 +102,7 @@ class AppContainer : public QObject {
   QFuture<void> buildStateContainer();
   void mountRootView();
   void startDesktopServices();
+  void startStoreDiagnostics();
 
   QStringList arguments_;
   QPointer<RunnerHost> host_;
@@ -102,6 +110,9 @@ class AppContainer : public QObject {
   // Platform parts, made before start-up needs them.
   std::unique_ptr<clock::Clock> clock_;
   std::unique_ptr<persistence::HistoryStoreEngine> historyEngine_;
+  quillet::StorageEngine* storeEngine_ = nullptr;  // the one inside historyEngine_
+  // Debug builds: the store's diagnostics (null in release builds); goes before the store.
+  std::shared_ptr<diagnostics::StoreDiagnostics> storeDiagnostics_;
   std::unique_ptr<securestore::SecureStore> secureStore_;
   std::unique_ptr<i18n::QtSystemLocaleSource> systemLocales_;
   std::unique_ptr<i18n::TranslationRegistry> languages_;

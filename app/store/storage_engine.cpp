@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "store/aes_cipher.h"
+#include "store/box_registration_listener.h"
 #include "store/builtin_adapters.h"
 #include "store/engine_log.h"
 #include "store/file_backend.h"
@@ -94,6 +95,8 @@ std::shared_ptr<Box> StorageEngine::openBox(std::string_view name,
       engineLog("Compacting the recovered box \"" + lower + "\" failed: " + e.toString());
     }
   }
+  if (listener_)
+    listener_->notifyBoxRegistered(box);
   return box;
 }
 
@@ -156,8 +159,15 @@ std::vector<Value> StorageEngine::resolveQuilletList(const QuilletList& list) co
   return {};
 }
 
+// Reached from closeBox and from deleteFromDisk: a deleted box leaves the listener too.
 void StorageEngine::unregisterBox(const std::string& name) {
-  openBoxes_.erase(name);
+  const auto it = openBoxes_.find(name);
+  if (it == openBoxes_.end())
+    return;
+  const std::shared_ptr<Box> box = std::move(it->second);
+  openBoxes_.erase(it);
+  if (listener_)
+    listener_->notifyBoxUnregistered(*box);
 }
 
 }  // namespace quillet

@@ -16,6 +16,7 @@
 namespace quillet {
 
 class AesCipher;
+class BoxRegistrationListener;  // store/box_registration_listener.h
 
 // The store's entry point (messages call it Quillet) and its type registry. Boxes are opened
 // by name, compared case-insensitively (ASCII), at most one Box per name.
@@ -61,6 +62,11 @@ class StorageEngine : public TypeRegistry {
   // present.
   std::vector<Value> resolveQuilletList(const QuilletList& list) const;
 
+  // Told about every box opened here and every box closed or deleted; none by default. Not
+  // owned: the listener removes itself (nullptr) before it goes.
+  void setRegistrationListener(BoxRegistrationListener* listener) { listener_ = listener; }
+  BoxRegistrationListener* registrationListener() const { return listener_; }
+
   FileSystem& fileSystem() { return *fs_; }
   const ThreadGuard& threadGuard() const { return guard_; }
 
@@ -73,6 +79,7 @@ class StorageEngine : public TypeRegistry {
   std::optional<std::filesystem::path> homePath_;
   std::map<std::string, std::shared_ptr<Box>> openBoxes_;
   ThreadGuard guard_;
+  BoxRegistrationListener* listener_ = nullptr;
 };
 
 // The user's documents folder; throws QuilletError when the system has none.

@@ -36,6 +36,11 @@ class QuilletBox final : public BoxAccess {
 // The store engine and the history engine on it, in the order they must be destroyed.
 class OwnedQuilletHistoryEngine final : public HistoryStoreEngine {
  public:
+  explicit OwnedQuilletHistoryEngine(
+      const std::function<void(quillet::StorageEngine&)>& onStoreEngine) {
+    if (onStoreEngine)
+      onStoreEngine(engine_);
+  }
   void initEngine(const QString& folder) override { history_.initEngine(folder); }
   QStringList setBoxAside(const QString& name) override { return history_.setBoxAside(name); }
   void registerHistoryAdapters() override { history_.registerHistoryAdapters(); }
@@ -54,8 +59,9 @@ class OwnedQuilletHistoryEngine final : public HistoryStoreEngine {
 
 }  // namespace
 
-std::unique_ptr<HistoryStoreEngine> makeOwnedQuilletHistoryEngine() {
-  return std::make_unique<OwnedQuilletHistoryEngine>();
+std::unique_ptr<HistoryStoreEngine> makeOwnedQuilletHistoryEngine(
+    const std::function<void(quillet::StorageEngine&)>& onStoreEngine) {
+  return std::make_unique<OwnedQuilletHistoryEngine>(onStoreEngine);
 }
 
 void QuilletHistoryEngine::initEngine(const QString& folder) {
