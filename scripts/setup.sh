@@ -11,7 +11,7 @@ packages=(
   qml6-module-qttest qml6-module-qtquick-dialogs qml6-module-qt-labs-platform qml6-module-qtquick-shapes
   qt6-svg-dev qt6-l10n-tools
   xvfb xauth x11-utils xdotool xclip libx11-dev libxtst-dev libxi-dev libxcb1-dev libxcb-keysyms1-dev
-  openbox trayer imagemagick
+  openbox trayer imagemagick xcompmgr
   g++-mingw-w64-x86-64 wine wine64 googletest libgtest-dev libgmock-dev libbenchmark-dev
   libxxhash-dev libssl-dev nlohmann-json3-dev libsqlite3-dev libleveldb-dev zlib1g-dev
   qtkeychain-qt6-dev libsecret-1-dev libsecret-tools gnome-keyring dbus-daemon dbus-x11 dunst

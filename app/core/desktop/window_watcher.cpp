@@ -1,4 +1,5 @@
 #include "core/desktop/window_watcher.h"
+#include "core/logging/error_text.h"
 
 #include "core/logging/logger.h"
 
@@ -11,14 +12,8 @@ logging::Logger& log() {
   return logging::Logger::named(QStringLiteral("WindowWatcher"));
 }
 
-QString describe(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
+QString describe(const std::exception_ptr& error) {
+  return logging::errorText(error);
 }
 
 // Logs a failure of `future` once it finished.
@@ -119,8 +114,8 @@ void WindowWatcher::hideLogged() {
 }
 
 void WindowWatcher::userGeometryChanged(bool resized) {
-  if (popup_.windowTransitionBusy() || layout_.placementInProgress()) {
-    return;
+  if (popup_.windowTransitionBusy()) {
+    return;  // the transition's own moves
   }
   resizePending_ = resizePending_ || resized;
   settle_ = clock_.after(kSettleMs, [this] { settled(); });
@@ -128,8 +123,13 @@ void WindowWatcher::userGeometryChanged(bool resized) {
 
 void WindowWatcher::settled() {
   const std::unique_ptr<clock::TimerHandle> done = std::move(settle_);
+  if (layout_.placementInProgress()) {
+    // The layout service is still moving the window: look again once it has settled.
+    settle_ = clock_.after(kSettleMs, [this] { settled(); });
+    return;
+  }
   const bool resized = std::exchange(resizePending_, false);
-  if (popup_.windowTransitionBusy() || layout_.placementInProgress()) {
+  if (popup_.windowTransitionBusy()) {
     return;
   }
   try {

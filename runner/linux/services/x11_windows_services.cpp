@@ -70,8 +70,13 @@ void X11WindowsServices::showAndActivate() {
   window_->requestActivate();
 }
 
-bool X11WindowsServices::setBorderColor(std::uint32_t) {
-  return false;
+bool X11WindowsServices::setBorderColor(std::uint32_t colorRef) {
+  if (!hasWindow()) {
+    return false;
+  }
+  // A COLORREF is 0x00BBGGRR.
+  window_->setBorderColor(QColor(colorRef & 0xFF, (colorRef >> 8) & 0xFF, (colorRef >> 16) & 0xFF));
+  return true;
 }
 
 std::optional<Rect> X11WindowsServices::workArea() {
@@ -106,9 +111,6 @@ std::optional<std::uint32_t> X11WindowsServices::readUserDword(std::u16string_vi
       return std::nullopt;
     }
     return *dark ? 0U : 1U;
-  }
-  if (subKey == kPushNotificationsKey && valueName == u"ToastEnabled") {
-    return desktop::notificationServiceAvailable() ? 1U : 0U;
   }
   return std::nullopt;
 }

@@ -34,9 +34,9 @@ int main(int argc, char** argv) {
     if (line != "sleep" && line != "wake") {
       return;
     }
-    QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/login1"),
-                                                     QStringLiteral("org.freedesktop.login1.Manager"),
-                                                     QStringLiteral("PrepareForSleep"));
+    QDBusMessage signal = QDBusMessage::createSignal(
+        QStringLiteral("/org/freedesktop/login1"), QStringLiteral("org.freedesktop.login1.Manager"),
+        QStringLiteral("PrepareForSleep"));
     signal << (line == "sleep");
     bus.send(signal);
     bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.login1"));  // flush
