@@ -21,12 +21,6 @@ TranslationRegistry::~TranslationRegistry() {
   }
 }
 
-TranslationRegistry& TranslationRegistry::instance() {
-  static QtSystemLocaleSource systemLocales;
-  static TranslationRegistry registry(loadLanguageData, &systemLocales);
-  return registry;
-}
-
 AppLocale TranslationRegistry::currentAppLocale() const {
   return current_.value_or(matchLocale({QStringLiteral("und"), std::nullopt, std::nullopt}));
 }
@@ -132,30 +126,6 @@ void TranslationRegistry::installPluralResolver(AppLocale locale, PluralRule rul
   QHash<QString, QString> overrides = translationMap_.at(locale)->metadata().overrides;
   translationMap_[locale] = buildTranslations(locale, std::move(overrides), std::move(rule));
   emit translationsChanged(locale);
-}
-
-AppLocale currentAppLocale() {
-  return TranslationRegistry::instance().currentAppLocale();
-}
-
-const Translations& currentTranslations() {
-  return TranslationRegistry::instance().currentTranslations();
-}
-
-void setLocaleFromTag(const QString& tag) {
-  TranslationRegistry::instance().setLocaleFromTag(tag);
-}
-
-void useSystemLocale() {
-  TranslationRegistry::instance().useSystemLocale();
-}
-
-void setLocale(AppLocale locale) {
-  TranslationRegistry::instance().setLocale(locale);
-}
-
-void loadAllLanguages() {
-  TranslationRegistry::instance().loadAllLanguages();
 }
 
 void installPluralRules(TranslationRegistry& registry) {

@@ -39,10 +39,6 @@ class TranslationRegistry : public QObject {
                                QObject* parent = nullptr);
   ~TranslationRegistry() override;
 
-  // The process-wide registry, created on first use with the bundled assets and the
-  // toolkit's system locale.
-  static TranslationRegistry& instance();
-
   // The current language: en until one is chosen.
   AppLocale currentAppLocale() const;
   // The current language's table, or English while that language is not loaded.
@@ -79,7 +75,7 @@ class TranslationRegistry : public QObject {
   // (keeping the old table's overrides).
   void installPluralResolver(AppLocale locale, PluralRule rule);
 
- signals:
+ Q_SIGNALS:
   // The current language changed (told only on a change).
   void currentLocaleChanged(vellicor::i18n::AppLocale locale);
   // A table of this language was stored, first or in place of another.
@@ -99,17 +95,9 @@ class TranslationRegistry : public QObject {
   bool followSystemLocale_ = false;
 };
 
-// The same operations on the process-wide registry.
-AppLocale currentAppLocale();
-const Translations& currentTranslations();
-void setLocaleFromTag(const QString& tag);
-void useSystemLocale();
-void setLocale(AppLocale locale);
-void loadAllLanguages();
-
 // Start-up: installs countForm for every value in declared order except en and de, one
 // after the other. Propagates a load failure.
-void installPluralRules(TranslationRegistry& registry = TranslationRegistry::instance());
+void installPluralRules(TranslationRegistry& registry);
 
 // A value as a toolkit locale of its language and script, with no country.
 QLocale scopeLocale(AppLocale locale);

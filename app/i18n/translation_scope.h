@@ -20,7 +20,7 @@ class TranslationScope : public QObject {
   Q_PROPERTY(bool rightToLeft READ isRightToLeft NOTIFY languageChanged)
 
  public:
-  explicit TranslationScope(TranslationRegistry& registry = TranslationRegistry::instance(),
+  explicit TranslationScope(TranslationRegistry& registry,
                             QObject* parent = nullptr);
 
   AppLocale appLocale() const { return locale_; }

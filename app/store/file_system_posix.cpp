@@ -109,7 +109,8 @@ class PosixFileSystem final : public FileSystem {
     int flags = O_RDWR | O_CREAT | O_CLOEXEC;
     if (mode == OpenMode::truncate)
       flags |= O_TRUNC;
-    const int fd = ::open(path.c_str(), flags, 0644);
+    // The boxes hold the user's history: readable by the user alone.
+    const int fd = ::open(path.c_str(), flags, 0600);
     if (fd < 0)
       fail("open", path, errno);
     return std::make_unique<PosixFile>(fd, path);
@@ -133,11 +134,15 @@ class PosixFileSystem final : public FileSystem {
       fail("rename", from, errno);
   }
 
+  // Missing folders are made 0700; existing ones are left as they are.
   void createDirectories(const fs::path& path) override {
     std::error_code error;
-    fs::create_directories(path, error);
-    if (error)
-      fail("mkdir", path, error.value());
+    if (path.empty() || fs::is_directory(path, error))
+      return;
+    if (const fs::path parent = path.parent_path(); parent != path)
+      createDirectories(parent);
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+      fail("mkdir", path, errno);
   }
 
   void syncDirectory(const fs::path& path) override {

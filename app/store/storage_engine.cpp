@@ -42,11 +42,6 @@ StorageEngine::~StorageEngine() {
   }
 }
 
-StorageEngine& StorageEngine::instance() {
-  static StorageEngine engine;
-  return engine;
-}
-
 std::string StorageEngine::boxName(std::string_view name) {
   std::string lower(name);
   for (char& c : lower) {

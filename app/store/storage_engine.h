@@ -29,8 +29,6 @@ class StorageEngine : public TypeRegistry {
   // Closes the boxes still open.
   ~StorageEngine() override;
 
-  // The process-wide engine, made on first use; it lives until the process exits.
-  static StorageEngine& instance();
 
   // Starts the engine at folder: an absolute folder is used as it is, a relative one below
   // the user's documents folder. Records the calling thread as the main one, then registers

@@ -1,7 +1,9 @@
 // The Linux runner: enforces the single instance, owns the Qt application object, the hidden
 // pop-up window and the in-process channel "vellicor/windows", hands them with the arguments
 // after the program name to the application library and runs the event loop.
-#include "core/startup/app_main.h"
+#include "app/app_container.h"
+#include "app/app_main.h"
+#include "desktop/quit_on_signal.h"
 #include "platform/channel/local_messenger.h"
 #include "services/windows_channel_server.h"
 #include "x11/instance_message_filter.h"
@@ -11,11 +13,14 @@
 
 #include <QGuiApplication>
 
+#include <cstdio>
+
 using namespace vellicor::runner::x11;
 
 int main(int argc, char** argv) {
   const std::unique_ptr<X11Connection> x11 = X11Connection::open();
   if (!x11) {
+    std::fputs("vellicor: no X display (set DISPLAY or install Xvfb)\n", stderr);
     return 1;
   }
   if (const auto running = findRunnerWindow(*x11)) {
@@ -46,8 +51,9 @@ int main(int argc, char** argv) {
     QCoreApplication::exit(0);
   });
 
-  if (!vellicor::startApplication(arguments, &host)) {
-    return 1;
-  }
+  const vellicor::runner::QuitOnSignal quitOnSignal;
+  // Ends the loop with code 1 when start-up stops; lives until the loop has ended.
+  const std::unique_ptr<vellicor::app::AppContainer> application =
+      vellicor::startApplication(arguments, &host);
   return QGuiApplication::exec();
 }

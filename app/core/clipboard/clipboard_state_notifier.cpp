@@ -48,7 +48,7 @@ class ClipboardStateNotifier::Run : public std::enable_shared_from_this<Run> {
       return;
     }
     logging::Logger::named(QStringLiteral("ClipboardInfo"))
-        .info(QStringLiteral("Clipboard state: ") + snapshot.toString());
+        .info(QStringLiteral("Clipboard state: ") + snapshot.logString());
     if (snapshot.isClipboardEmpty()) {
       finish(snapshot);
       return;

@@ -1,5 +1,7 @@
 #include "core/history/image_files.h"
 
+#include "core/files/private_files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -43,7 +45,7 @@ QString numberedFileName(const QString& name, int n) {
 }
 
 QString writeNewImageFile(const QString& folder, const QString& name, const QByteArray& bytes) {
-  if (!QDir().mkpath(folder)) {
+  if (!files::makePrivatePath(folder)) {
     throw ImageFileError("Cannot create the images folder " + folder.toStdString());
   }
   const QDir dir(folder);
@@ -51,7 +53,7 @@ QString writeNewImageFile(const QString& folder, const QString& name, const QByt
     const QString candidate = n == 1 ? name : numberedFileName(name, n);
     const QString path = dir.filePath(candidate);
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, files::kPrivateFile)) {
       if (QFileInfo::exists(path)) {
         continue;  // taken: try the next number
       }

@@ -1,35 +1,30 @@
 #include "core/persistence/desktop_persistence.h"
 
-#include "core/persistence/quillet_history_engine.h"
 #include "core/preferences/json_preference_store.h"
-#include "core/securestore/keychain_secure_store.h"
 #include "i18n/translation_registry.h"
 
 #include <QStandardPaths>
 
 namespace vellicor::persistence {
 
-QFuture<std::shared_ptr<PersistenceService>> initDesktopPersistence() {
-  // Both live for the process, as the service does.
-  static securestore::KeychainSecureStore secureStore;
-  static QuilletHistoryEngine engine;
-
+QFuture<std::shared_ptr<PersistenceService>> initDesktopPersistence(DesktopPersistenceParts parts) {
   PersistenceService::Dependencies deps;
   deps.appSupportDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
   deps.preferenceFileName = preferences::JsonPreferenceStore::kFileName;
   deps.openPreferences = [](const QString& path) -> std::unique_ptr<preferences::PreferenceStore> {
     return preferences::JsonPreferenceStore::open(path);
   };
-  deps.chooseLanguage = [](const std::optional<QString>& storedTag) {
+  i18n::TranslationRegistry* languages = &parts.languages;
+  deps.chooseLanguage = [languages](const std::optional<QString>& storedTag) {
     if (storedTag) {
-      i18n::setLocaleFromTag(*storedTag);
+      languages->setLocaleFromTag(*storedTag);
     } else {
-      i18n::useSystemLocale();
+      languages->useSystemLocale();
     }
   };
-  deps.currentLocale = [] { return i18n::currentAppLocale(); };
-  deps.secureStore = &secureStore;
-  deps.engine = &engine;
+  deps.currentLocale = [languages] { return languages->currentAppLocale(); };
+  deps.secureStore = &parts.secureStore;
+  deps.engine = &parts.engine;
   return PersistenceService::initPersistence(std::move(deps));
 }
 

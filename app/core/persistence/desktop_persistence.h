@@ -2,14 +2,24 @@
 
 #include "core/persistence/persistence_service.h"
 
+namespace vellicor::i18n {
+class TranslationRegistry;
+}
+
 namespace vellicor::persistence {
+
+// What the desktop's persistence service is made of; every part must outlive the service.
+struct DesktopPersistenceParts {
+  securestore::SecureStore& secureStore;  // the keychain in the program
+  HistoryStoreEngine& engine;             // the store's engine
+  i18n::TranslationRegistry& languages;   // chooses the UI language
+};
 
 // initPersistence with the desktop's parts: the application-support folder
 // (QStandardPaths::AppDataLocation, $XDG_DATA_HOME/vellicor once the application is named
-// "vellicor"), the JSON preference file, the UI language through i18n (setLocaleFromTag or
-// useSystemLocale) and its window-side default through currentAppLocale, the keychain as the
-// secure store and the store's process-wide engine. Needs a QCoreApplication; the keychain's
-// replies arrive through its event loop. Call once per process.
-QFuture<std::shared_ptr<PersistenceService>> initDesktopPersistence();
+// "vellicor"), the JSON preference file, the UI language through the registry
+// (setLocaleFromTag or useSystemLocale) and its window-side default through its current
+// language. Needs a QCoreApplication; the keychain's replies arrive through its event loop.
+QFuture<std::shared_ptr<PersistenceService>> initDesktopPersistence(DesktopPersistenceParts parts);
 
 }  // namespace vellicor::persistence

@@ -1,5 +1,7 @@
 #include "core/persistence/persistence_service.h"
 
+#include "core/files/private_files.h"
+
 #include "core/logging/logger.h"
 #include "core/settings/settings_keys.h"
 
@@ -37,7 +39,7 @@ void warnCurrent(const QString& prefix) {
 }
 
 void makeFolder(const QString& path) {
-  if (!QDir().mkpath(path)) {
+  if (!files::makePrivatePath(path)) {
     throw std::runtime_error("Cannot create the folder " + path.toStdString());
   }
 }

@@ -35,9 +35,30 @@ class QuilletBox final : public BoxAccess {
   std::shared_ptr<quillet::Box> box_;
 };
 
+// The store engine and the history engine on it, in the order they must be destroyed.
+class OwnedQuilletHistoryEngine final : public HistoryStoreEngine {
+ public:
+  void initEngine(const QString& folder) override { history_.initEngine(folder); }
+  QString boxFilePath(const QString& name) const override { return history_.boxFilePath(name); }
+  void registerHistoryAdapters() override { history_.registerHistoryAdapters(); }
+  bool isBoxOpen(const QString& name) const override { return history_.isBoxOpen(name); }
+  std::shared_ptr<BoxAccess> openBox(const QString& name,
+                                     const std::optional<historykey::HistoryKey>& key) override {
+    return history_.openBox(name, key);
+  }
+  void closeBox(const QString& name) override { history_.closeBox(name); }
+  void deleteBoxFromDisk(const QString& name) override { history_.deleteBoxFromDisk(name); }
+
+ private:
+  quillet::StorageEngine engine_;
+  QuilletHistoryEngine history_{engine_};
+};
+
 }  // namespace
 
-QuilletHistoryEngine::QuilletHistoryEngine() : engine_(quillet::StorageEngine::instance()) {}
+std::unique_ptr<HistoryStoreEngine> makeOwnedQuilletHistoryEngine() {
+  return std::make_unique<OwnedQuilletHistoryEngine>();
+}
 
 void QuilletHistoryEngine::initEngine(const QString& folder) {
   engine_.initEngine(toPath(folder));

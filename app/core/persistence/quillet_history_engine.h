@@ -8,12 +8,11 @@ class StorageEngine;
 
 namespace vellicor::persistence {
 
-// HistoryStoreEngine on the store's StorageEngine (by default its process-wide instance).
+// HistoryStoreEngine on the store's StorageEngine.
 // A box whose frames do not match the key it is opened with (the store's KeyMismatchError)
 // is reported as BoxKeyMismatchError. The engine must outlive this object.
 class QuilletHistoryEngine final : public HistoryStoreEngine {
  public:
-  QuilletHistoryEngine();
   explicit QuilletHistoryEngine(quillet::StorageEngine& engine) : engine_(engine) {}
 
   void initEngine(const QString& folder) override;
@@ -29,5 +28,8 @@ class QuilletHistoryEngine final : public HistoryStoreEngine {
  private:
   quillet::StorageEngine& engine_;
 };
+
+// A QuilletHistoryEngine on a store engine of its own, which it owns (the program's one).
+std::unique_ptr<HistoryStoreEngine> makeOwnedQuilletHistoryEngine();
 
 }  // namespace vellicor::persistence

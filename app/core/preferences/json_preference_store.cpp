@@ -1,5 +1,7 @@
 #include "core/preferences/json_preference_store.h"
 
+#include "core/files/private_files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -145,12 +147,15 @@ void JsonPreferenceStore::commit(std::map<QString, PreferenceValue> next) {
     return PreferenceError(QString("Cannot write preferences to %1: %2").arg(filePath_, why));
   };
   const QString folder = QFileInfo(filePath_).absolutePath();
-  if (!QDir().mkpath(folder)) {
+  if (!files::makePrivatePath(folder)) {
     throw fail(QString("cannot create the folder %1").arg(folder));
   }
   QSaveFile file(filePath_);
-  if (!file.open(QIODevice::WriteOnly)) {
-    throw fail(file.errorString());
+  // The new file is still empty when its mode is set; the rename keeps the mode.
+  if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(files::kPrivateFile)) {
+    const QString why = file.errorString();
+    file.cancelWriting();
+    throw fail(why);
   }
   const QByteArray bytes = encode(next);
   if (file.write(bytes) != bytes.size() || !file.commit()) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#ifndef Q_MOC_RUN  // moc cannot parse the standard library's concepts header
 #include <concepts>
+#endif
 #include <optional>
 #include <utility>
 

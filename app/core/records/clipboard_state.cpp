@@ -67,6 +67,16 @@ QString ClipboardState::toString() const {
          QStringLiteral(", files: [") + files.join(QStringLiteral(", ")) + QStringLiteral("])");
 }
 
+QString ClipboardState::logString() const {
+  ClipboardState sized = *this;
+  sized.text.reset();
+  QString form = sized.toString();
+  const QString textSize = text ? text::formatByteSize(text->size()) : QStringLiteral("null");
+  form.replace(QStringLiteral("ClipboardState(text: null"),
+               QStringLiteral("ClipboardState(text: ") + textSize);
+  return form;
+}
+
 ClipboardState ClipboardState::copyWith(const ClipboardStateCopyWith& changes) const {
   ClipboardState next;
   next.text = changes.text.applyTo(text);

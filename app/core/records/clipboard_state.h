@@ -35,6 +35,9 @@ struct ClipboardState {
   // image: <formatByteSize of its bytes>, imageFormat: <imageExtension>, files: [a, b])",
   // "null" for each of the first four that is none; historyId is not printed.
   QString toString() const;
+  // toString with the text's size in place of its head: what the log shows, since the
+  // clipboard may hold a password.
+  QString logString() const;
 
   ClipboardState copyWith(const ClipboardStateCopyWith& changes) const;
 

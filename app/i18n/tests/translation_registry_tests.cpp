@@ -201,10 +201,11 @@ TEST(QtSystemLocaleSourceTest, ApplicationLocaleChangeReachesTheListener) {
   EXPECT_FALSE(source.preferredLocales().isEmpty());
 }
 
-TEST(ProcessRegistryTest, BeforeAnyChoiceTheCurrentLanguageIsEnglish) {
-  EXPECT_EQ(currentAppLocale(), AppLocale::en);
-  EXPECT_EQ(currentTranslations().locale(), AppLocale::en);
-  EXPECT_EQ(currentTranslations().history().noItems(), QStringLiteral("No items"));
+TEST(BundledRegistryTest, BeforeAnyChoiceTheCurrentLanguageIsEnglish) {
+  TranslationRegistry registry;
+  EXPECT_EQ(registry.currentAppLocale(), AppLocale::en);
+  EXPECT_EQ(registry.currentTranslations().locale(), AppLocale::en);
+  EXPECT_EQ(registry.currentTranslations().history().noItems(), QStringLiteral("No items"));
 }
 
 }  // namespace

@@ -112,7 +112,11 @@ TEST_F(CaptureTest, StartCapturesWhatIsOnTheClipboard) {
   EXPECT_EQ(history.value()[0].timestamp,
             QDateTime(QDate(2026, 12, 1), QTime(10, 0), Qt::LocalTime).toUTC());
   EXPECT_EQ(capture->value().historyId, history.value()[0].id);
-  EXPECT_EQ(logged("INFO Clipboard state: ClipboardState(text: at start, html: null"), 1);
+  // The log shows the text's size, never the text.
+  EXPECT_EQ(logged("INFO Clipboard state: ClipboardState(text: 8 B, html: null"), 1);
+  for (const QString& line : log) {
+    EXPECT_FALSE(line.contains("at start")) << line.toStdString();
+  }
 }
 
 TEST_F(CaptureTest, HtmlIsNotPartOfTheHashAndReCopiesMatch) {

@@ -7,6 +7,7 @@
 #include "core/preferences/testing/memory_preference_store.h"
 #include "core/securestore/keychain_secure_store.h"
 #include "core/securestore/tests/keyring_daemon.h"
+#include "i18n/translation_registry.h"
 #include "store/storage_engine.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +54,12 @@ TEST(NoKeyring, ThePlainBoxIsUsed) {
 TEST(NoKeyring, DesktopServiceUsesTheApplicationSupportFolder) {
   QTemporaryDir data;
   qputenv("XDG_DATA_HOME", data.path().toUtf8());
-  auto service = securestore::testing::await(initDesktopPersistence());
+  quillet::StorageEngine engine;
+  QuilletHistoryEngine historyEngine(engine);
+  securestore::KeychainSecureStore secure("vellicor-persistence-test");
+  i18n::TranslationRegistry languages;
+  auto service = securestore::testing::await(
+      initDesktopPersistence({.secureStore = secure, .engine = historyEngine, .languages = languages}));
   const QString support = QDir(data.path()).filePath("vellicor");
   EXPECT_EQ(service->imagesDir(), QDir(support).filePath("images"));
   EXPECT_EQ(service->storeDir(), QDir(support).filePath("quillet"));

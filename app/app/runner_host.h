@@ -35,11 +35,4 @@ class RunnerHost : public QObject {
   channel::BinaryMessenger& messenger_;
 };
 
-// The application's entry point, called by the runner on the UI thread once the Qt
-// application object exists. `arguments` are the command-line arguments after the program
-// name; `host` is the runner's window and events (none in tests that start the application
-// without a runner). Runs the start-up sequence; returns false when start-up stopped at a step
-// that is not guarded (the runner then exits with code 1).
-bool startApplication(const QStringList& arguments, RunnerHost* host = nullptr);
-
 }  // namespace vellicor

@@ -1,0 +1,206 @@
+#include "app/app_container.h"
+
+#include "app/no_desktop_services.h"
+#include "app/runner_host.h"
+#include "core/clipboard/qt_clipboard.h"
+#include "core/clock/system_clock.h"
+#include "core/logging/logger.h"
+#include "core/persistence/desktop_persistence.h"
+#include "core/persistence/quillet_history_engine.h"
+#include "core/runner_api/windows_channel_client.h"
+#include "core/securestore/keychain_secure_store.h"
+#include "core/startup/arguments.h"
+#include "i18n/system_locale_source.h"
+#include "i18n/translation_registry.h"
+#include "i18n/translation_scope.h"
+#include "platform/channel/local_messenger.h"
+#include "ui/images/cached_image_provider.h"
+#include "ui/models/history_list_model.h"
+#include "ui/models/settings_model.h"
+#include "ui/root/app_root_controller.h"
+#include "ui/root/navigator.h"
+#include "ui/style/icon_table.h"
+#include "ui/style/portal_dark_preference.h"
+#include "ui/style/theme.h"
+#include "ui/style/theme_binder.h"
+#include "ui/texts/qml_translations.h"
+#include "ui/texts/qt_translation_loader.h"
+
+#include <QCoreApplication>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTimer>
+#include <QtQml/QQmlExtensionPlugin>
+
+Q_IMPORT_QML_PLUGIN(VellicorPlugin)
+
+namespace vellicor::app {
+
+namespace {
+logging::Logger& initLog() {
+  return logging::Logger::named(QStringLiteral("Init"));
+}
+
+constexpr double kDefaultWindowWidth = 400;
+constexpr double kMinWindowWidth = 280;
+constexpr double kMaxWindowWidth = 650;
+}  // namespace
+
+// The channel's other end when no runner hosts the application: every call is answered
+// "not implemented", which the callers treat as the runner's failure reply.
+struct DetachedRunner {
+  channel::LocalMessengerPair pair;
+};
+
+AppContainer::AppContainer(QStringList arguments, RunnerHost* host, QObject* parent)
+    : QObject(parent), arguments_(std::move(arguments)), host_(host) {}
+
+AppContainer::~AppContainer() {
+  // Views first: they watch the models and the state.
+  rootItem_.reset();
+  engine_.reset();
+}
+
+QFuture<void> AppContainer::start() {
+  return initApp(arguments_, startupSteps()).then(this, [this] { mountRootView(); });
+}
+
+InitAppSteps AppContainer::startupSteps() {
+  InitAppSteps steps;
+  steps.initBindings = [this] {
+    if (QQuickStyle::name() != QStringLiteral("Material")) {
+      QQuickStyle::setStyle(QStringLiteral("Material"));
+    }
+    clock_ = std::make_unique<clock::SystemClock>();
+    historyEngine_ = persistence::makeOwnedQuilletHistoryEngine();
+    secureStore_ = std::make_unique<securestore::KeychainSecureStore>();
+    systemLocales_ = std::make_unique<i18n::QtSystemLocaleSource>();
+    languages_ =
+        std::make_unique<i18n::TranslationRegistry>(i18n::loadLanguageData, systemLocales_.get());
+    clipboard_ = std::make_unique<clipboard::QtClipboard>();
+    if (host_) {
+      runner_ = std::make_unique<runner_api::WindowsChannelClient>(host_->messenger());
+    } else {
+      detachedRunner_ = std::make_unique<DetachedRunner>();
+      runner_ = std::make_unique<runner_api::WindowsChannelClient>(detachedRunner_->pair.second());
+    }
+    desktop_ = std::make_unique<NoDesktopServices>();
+    navigator_ = std::make_unique<ui::Navigator>();
+  };
+  steps.setRootLogLevel = [](bool verbose) {
+    logging::setRootLevel(verbose ? logging::Level::all : logging::Level::info);
+    initLog().info(
+        QStringLiteral("Starting Vellicor %1").arg(QCoreApplication::applicationVersion()));
+  };
+  steps.initPersistence = [this] { return initPersistence(); };
+  steps.installPluralRules = [this] { i18n::installPluralRules(*languages_); };
+  steps.initTray = [] { return QtFuture::makeReadyFuture(); };
+  steps.initWindowManager = [] { return QtFuture::makeReadyFuture(); };
+  steps.applyStoredWindowWidth = [this] { return applyStoredWindowWidth(); };
+  steps.initWindowEffect = [] { return QtFuture::makeReadyFuture(); };
+  steps.setShowWindowOnStart = [](bool show) { startup::setShowWindowOnStart(show); };
+  steps.setImageCacheLimit = [this](std::int64_t bytes) { imageCacheBytes_ = bytes; };
+  steps.setHorizontalSlideTransition = [this] { navigator_->useHorizontalSlide(); };
+  steps.buildStateContainer = [this] { return buildStateContainer(); };
+  return steps;
+}
+
+QFuture<void> AppContainer::initPersistence() {
+  return persistence::initDesktopPersistence(
+             {.secureStore = *secureStore_, .engine = *historyEngine_, .languages = *languages_})
+      .then(this, [this](std::shared_ptr<persistence::PersistenceService> service) {
+        persistence_ = std::move(service);
+      });
+}
+
+QFuture<void> AppContainer::applyStoredWindowWidth() {
+  const double width = persistence_->settings().loadWindowWidth().value_or(kDefaultWindowWidth);
+  if (QWindow* window = host_ ? host_->window() : nullptr) {
+    window->setMinimumWidth(static_cast<int>(kMinWindowWidth));
+    window->setMaximumWidth(static_cast<int>(kMaxWindowWidth));
+    window->resize(static_cast<int>(std::clamp(width, kMinWindowWidth, kMaxWindowWidth)),
+                   window->height());
+  }
+  return QtFuture::makeReadyFuture();
+}
+
+QFuture<void> AppContainer::buildStateContainer() {
+  StateServices services{
+      .clipboard = *clipboard_,
+      .runner = *runner_,
+      .clock = *clock_,
+      .settingsSideEffects = {.hotkeys = *desktop_,
+                              .edgeTrigger = *desktop_,
+                              .windowBounds = *desktop_},
+      .version = QCoreApplication::applicationVersion(),
+      .isMounted = [this] { return rootItem_ != nullptr; },
+  };
+  state_ = std::make_unique<AppState>(
+      StateOverrides{
+          .persistence = persistence_, .arguments = arguments_, .accentColor = accentColor_},
+      std::move(services));
+  return state_->initialized();
+}
+
+void AppContainer::mountRootView() {
+  translationScope_ = std::make_unique<i18n::TranslationScope>(*languages_);
+  historyModel_ = std::make_unique<ui::HistoryListModel>(
+      state_->filteredHistoryProvider(), [this] { return persistence_->imagesDir(); });
+  settingsModel_ = std::make_unique<ui::SettingsModel>(state_->settingsProvider());
+
+  darkPreference_ = std::make_unique<style::PortalDarkPreference>();
+  theme_ = std::make_unique<style::Theme>(*darkPreference_);
+  themeBinder_ = std::make_unique<style::ThemeBinder>(*theme_);
+  icons_ = std::make_unique<style::IconTable>();
+  texts_ = std::make_unique<ui::QmlTranslations>(*translationScope_);
+  qtTexts_ = std::make_unique<ui::QtTranslationLoader>(*translationScope_);
+  rootController_ = std::make_unique<ui::AppRootController>(
+      state_->settingsProvider(), state_->accentColorProvider(), [this](const ui::RootTheme& t) {
+        themeBinder_->apply(
+            t.mode, t.primaryColor,
+            t.accentColor ? std::optional<theme::Argb>(t.accentColor->argb) : std::nullopt);
+      });
+
+  engine_ = std::make_unique<QQmlEngine>();
+  engine_->addImportPath(QStringLiteral("qrc:/"));
+  engine_->addImageProvider(QString::fromLatin1(ui::CachedImageProvider::kProviderId),
+                            std::make_unique<ui::CachedImageProvider>(imageCacheBytes_).release());
+  QQmlContext* context = engine_->rootContext();
+  context->setContextProperty(QStringLiteral("Navigator"), navigator_.get());
+  context->setContextProperty(QStringLiteral("HistoryModel"), historyModel_.get());
+  context->setContextProperty(QStringLiteral("Settings"), settingsModel_.get());
+  context->setContextProperty(QStringLiteral("Theme"), theme_.get());
+  context->setContextProperty(QStringLiteral("Icons"), icons_.get());
+  context->setContextProperty(QStringLiteral("Tr"), texts_.get());
+
+  QQmlComponent component(engine_.get(), QUrl(QStringLiteral("qrc:/Vellicor/AppRoot.qml")));
+  std::unique_ptr<QObject> created(component.create());
+  if (qobject_cast<QQuickItem*>(created.get()) == nullptr) {
+    throw StartupError(QStringLiteral("root view"), component.errorString());
+  }
+  rootItem_.reset(qobject_cast<QQuickItem*>(created.release()));
+  if (auto* window = qobject_cast<QQuickWindow*>(host_ ? host_->window() : nullptr)) {
+    rootItem_->setParentItem(window->contentItem());
+  }
+  state_->startCapture();
+  if (host_) {
+    connect(host_, &RunnerHost::showRequested, this, [this] { showWindow(); });
+    if (startup::showWindowOnStart()) {
+      QTimer::singleShot(1000, this, [this] { showWindow(); });
+    }
+  }
+  initLog().info(startup::showWindowOnStart()
+                     ? QStringLiteral("Start-up complete")
+                     : QStringLiteral("Start-up complete (started at login)"));
+  emit mounted();
+}
+
+void AppContainer::showWindow() {
+  runner_->showActivate();
+}
+
+}  // namespace vellicor::app

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "app/app_state.h"
+#include "app/init_app.h"
+
+#include <QFuture>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <memory>
+
+class QQmlEngine;
+class QQuickItem;
+class QWindow;
+
+namespace vellicor {
+class RunnerHost;
+namespace i18n {
+class TranslationRegistry;
+class TranslationScope;
+}  // namespace i18n
+namespace persistence {
+class HistoryStoreEngine;
+}
+namespace i18n {
+class QtSystemLocaleSource;
+}
+namespace runner_api {
+class WindowsChannelClient;
+}
+namespace securestore {
+class SecureStore;
+}
+namespace clipboard {
+class QtClipboard;
+}
+namespace clock {
+class Clock;
+}
+namespace style {
+class IconTable;
+class PortalDarkPreference;
+class Theme;
+class ThemeBinder;
+}  // namespace style
+namespace ui {
+class QmlTranslations;
+class QtTranslationLoader;
+class AppRootController;
+class HistoryListModel;
+class Navigator;
+class SettingsModel;
+}  // namespace ui
+}  // namespace vellicor
+
+namespace vellicor::app {
+
+class NoDesktopServices;
+struct DetachedRunner;
+
+// The composition root: builds the program in start-up order, owns every part for the life of
+// the process and hands each the parts it needs. Nothing else creates services; no part
+// reaches another through a global. Read this class first.
+//
+// start() runs the start-up sequence (initApp) and then mounts the root view in the runner's
+// window. Destroying the container releases everything in reverse order. UI thread only;
+// needs a QGuiApplication.
+class AppContainer : public QObject {
+  Q_OBJECT
+
+ public:
+  // `host`: the runner's window and channel; null runs without a window (tests).
+  AppContainer(QStringList arguments, RunnerHost* host, QObject* parent = nullptr);
+  ~AppContainer() override;
+
+  // Finishes once the root view is mounted; fails with StartupError at an unguarded step.
+  QFuture<void> start();
+
+  // Null until step 12 of start-up.
+  AppState* state() const { return state_.get(); }
+  QQmlEngine* qmlEngine() const { return engine_.get(); }
+  QQuickItem* rootItem() const { return rootItem_.get(); }
+  ui::Navigator* navigator() const { return navigator_.get(); }
+
+ signals:
+  // The root view is mounted in the window.
+  void mounted();
+
+ private:
+  InitAppSteps startupSteps();
+  QFuture<void> initPersistence();
+  QFuture<void> applyStoredWindowWidth();
+  QFuture<void> buildStateContainer();
+  void mountRootView();
+  void showWindow();
+
+  QStringList arguments_;
+  QPointer<RunnerHost> host_;
+
+  // Platform parts, made before start-up needs them.
+  std::unique_ptr<clock::Clock> clock_;
+  std::unique_ptr<persistence::HistoryStoreEngine> historyEngine_;
+  std::unique_ptr<securestore::SecureStore> secureStore_;
+  std::unique_ptr<i18n::QtSystemLocaleSource> systemLocales_;
+  std::unique_ptr<i18n::TranslationRegistry> languages_;
+  std::unique_ptr<clipboard::QtClipboard> clipboard_;
+  std::unique_ptr<DetachedRunner> detachedRunner_;
+  std::unique_ptr<runner_api::WindowsChannelClient> runner_;
+  std::unique_ptr<NoDesktopServices> desktop_;
+  std::int64_t imageCacheBytes_ = 0;
+
+  // State (step 12) and views (after start-up).
+  std::shared_ptr<persistence::PersistenceService> persistence_;
+  std::optional<settings::ArgbColor> accentColor_;
+  std::unique_ptr<AppState> state_;
+  std::unique_ptr<ui::Navigator> navigator_;
+  std::unique_ptr<i18n::TranslationScope> translationScope_;
+  std::unique_ptr<ui::HistoryListModel> historyModel_;
+  std::unique_ptr<ui::SettingsModel> settingsModel_;
+  std::unique_ptr<style::PortalDarkPreference> darkPreference_;
+  std::unique_ptr<style::Theme> theme_;
+  std::unique_ptr<style::ThemeBinder> themeBinder_;
+  std::unique_ptr<style::IconTable> icons_;
+  std::unique_ptr<ui::QmlTranslations> texts_;
+  std::unique_ptr<ui::QtTranslationLoader> qtTexts_;
+  std::unique_ptr<ui::AppRootController> rootController_;
+  std::unique_ptr<QQmlEngine> engine_;
+  std::unique_ptr<QQuickItem> rootItem_;
+};
+
+}  // namespace vellicor::app

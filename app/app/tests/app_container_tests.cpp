@@ -1,0 +1,137 @@
+// The composition root in one process: start-up on a fresh data folder (no keyring: the plain
+// box), capture into the history, the root view in a window, the Escape chain, the language
+// direction, and a start-up that stops at an unguarded step.
+#include "app/app_container.h"
+#include "app/app_main.h"
+#include "app/runner_host.h"
+#include "core/logging/logger.h"
+#include "platform/channel/local_messenger.h"
+#include "ui/root/navigator.h"
+
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QQmlProperty>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace vellicor::app {
+namespace {
+
+template <class Condition>
+bool waitFor(Condition condition, int ms = 10000) {
+  QDeadlineTimer deadline(ms);
+  while (!condition()) {
+    if (deadline.hasExpired()) {
+      return false;
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
+
+class AppContainerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(data_.isValid());
+    qputenv("XDG_DATA_HOME", data_.path().toUtf8());
+    window_.resize(400, 600);
+  }
+
+  QString supportDir() const { return QDir(data_.path()).filePath("vellicor"); }
+
+  void writePreferences(const QByteArray& json) {
+    ASSERT_TRUE(QDir().mkpath(supportDir()));
+    QFile file(QDir(supportDir()).filePath("preferences.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(json);
+  }
+
+  std::unique_ptr<AppContainer> startMounted() {
+    auto container = std::make_unique<AppContainer>(QStringList{}, &host_);
+    QFuture<void> started = container->start();
+    EXPECT_TRUE(waitFor([&] { return started.isFinished(); }));
+    EXPECT_NO_THROW(started.waitForFinished());
+    return container;
+  }
+
+  QTemporaryDir data_;
+  QQuickWindow window_;
+  channel::LocalMessengerPair messengers_;  // the runner's end answers nothing
+  RunnerHost host_{&window_, messengers_.second()};
+};
+
+TEST_F(AppContainerTest, StartsMountsTheRootAndCapturesIntoTheHistory) {
+  auto container = startMounted();
+  ASSERT_NE(container->state(), nullptr);
+  ASSERT_NE(container->rootItem(), nullptr);
+  EXPECT_EQ(container->rootItem()->parentItem(), window_.contentItem());
+  EXPECT_TRUE(QFile::exists(QDir(supportDir()).filePath("quillet/history_plain.quillet")));
+
+  QGuiApplication::clipboard()->setText(QStringLiteral("captured in process"));
+  ASSERT_TRUE(waitFor([&] { return container->state()->historyProvider().value().size() == 1; }));
+  EXPECT_EQ(container->state()->historyProvider().value()[0].text, "captured in process");
+}
+
+TEST_F(AppContainerTest, EscapeClosesThePushedPageThenDoesNothing) {
+  auto container = startMounted();
+  window_.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+  ui::Navigator* navigator = container->navigator();
+  ASSERT_NE(navigator, nullptr);
+  navigator->push(QStringLiteral("HomePage"));
+  ASSERT_TRUE(waitFor([&] { return navigator->depth() == 2; }));
+  QTest::keyClick(&window_, Qt::Key_Escape);
+  ASSERT_TRUE(waitFor([&] { return navigator->depth() == 1; }));
+  QTest::keyClick(&window_, Qt::Key_Escape);
+  QTest::qWait(50);
+  EXPECT_EQ(navigator->depth(), 1);
+}
+
+TEST_F(AppContainerTest, ArabicMirrorsTheRootAndQtsOwnTexts) {
+  writePreferences(R"({"format": 1, "values": {"locale": {"text": "ar"}}})");
+  auto container = startMounted();
+  QQuickItem* root = container->rootItem();
+  ASSERT_NE(root, nullptr);
+  EXPECT_TRUE(QQmlProperty::read(root, "LayoutMirroring.enabled", qmlContext(root)).toBool());
+  const QString cancel = QCoreApplication::translate("QPlatformTheme", "Cancel");
+  EXPECT_NE(cancel, "Cancel") << "qtbase_ar.qm not installed?";
+}
+
+TEST_F(AppContainerTest, AStopAtAnUnguardedStepIsLoggedAndEndsWithCodeOne) {
+  // The application-support folder cannot be made: the preference store fails twice.
+  QFile blocker(supportDir());
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  QStringList warnings;
+  logging::ScopedRecordListener listener([&](const logging::LogRecord& r) {
+    if (r.level == logging::Level::warning) {
+      warnings.append(r.loggerName + ": " + r.message);
+    }
+  });
+  const auto container = startApplication({}, &host_);
+  const int code = QCoreApplication::exec();
+  EXPECT_EQ(code, 1);
+  ASSERT_FALSE(warnings.isEmpty());
+  EXPECT_TRUE(warnings.last().startsWith("Init: Start-up failed at persistence: "))
+      << warnings.join('\n').toStdString();
+  EXPECT_EQ(container->rootItem(), nullptr);
+}
+
+}  // namespace
+}  // namespace vellicor::app
+
+int main(int argc, char** argv) {
+  // No session bus: no keyring, so the plain box is used.
+  qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/vellicor-no-bus");
+  QGuiApplication app(argc, argv);
+  QGuiApplication::setApplicationName("vellicor");
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,175 @@
+#include "ui/models/history_list_model.h"
+
+#include "core/filter/filter_notifier.h"
+
+#include <QSet>
+
+namespace vellicor::ui {
+
+HistoryListModel::HistoryListModel(state::Notifier<filter::FilteredHistory>& history,
+                                   std::function<QString()> imagesDir, QObject* parent)
+    : QAbstractListModel(parent), imagesDir_(std::move(imagesDir)) {
+  apply(history.value());
+  subscription_ = history.listen([this](const filter::FilteredHistory& next) { apply(next); });
+}
+
+int HistoryListModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : count();
+}
+
+QVariant HistoryListModel::data(const QModelIndex& index, int role) const {
+  if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
+    return {};
+  }
+  const records::ClipboardEntry& entry = rows_.at(index.row());
+  switch (role) {
+    case EntryIdRole:
+      return QVariant::fromValue<qint64>(entry.id);
+    case EntryTypeRole:
+      return entry.entryTypeIndex();
+    case Qt::DisplayRole:
+    case TextRole:
+      return entry.text ? entry.text->left(kPreviewLength) : QString();
+    case HtmlRole:
+      return entry.html.value_or(QString());
+    case ImagePathRole:
+      return entry.storedImagePath(imagesDir_()).value_or(QString());
+    case FilePathsRole:
+      return entry.filePaths();
+    case FileDirectoriesRole: {
+      QVariantList directories;
+      for (const records::ClipboardEntryFile& file : entry.files) {
+        directories.append(file.isDirectory);
+      }
+      return directories;
+    }
+    case AppNameRole:
+      return entry.appName;
+    case IsFavoriteRole:
+      return entry.isFavorite;
+    case TimestampRole:
+      return entry.timestamp;
+    case IsTextCappedRole:
+      return entry.isTextCapped();
+    case HashRole:
+      return QString::number(entry.hash);
+    default:
+      return {};
+  }
+}
+
+QHash<int, QByteArray> HistoryListModel::roleNames() const {
+  return {{EntryIdRole, "entryId"},
+          {EntryTypeRole, "entryType"},
+          {TextRole, "text"},
+          {HtmlRole, "html"},
+          {ImagePathRole, "imagePath"},
+          {FilePathsRole, "filePaths"},
+          {FileDirectoriesRole, "fileDirectories"},
+          {AppNameRole, "appName"},
+          {IsFavoriteRole, "isFavorite"},
+          {TimestampRole, "timestamp"},
+          {IsTextCappedRole, "isTextCapped"},
+          {HashRole, "hash"}};
+}
+
+int HistoryListModel::rowOf(qint64 entryId) const {
+  return indexOf(entryId, 0);
+}
+
+std::optional<records::ClipboardEntry> HistoryListModel::entryAt(int row) const {
+  if (row < 0 || row >= rows_.size()) {
+    return std::nullopt;
+  }
+  return rows_.at(row);
+}
+
+std::optional<records::ClipboardEntry> HistoryListModel::entryById(qint64 entryId) const {
+  return entryAt(rowOf(entryId));
+}
+
+int HistoryListModel::indexOf(std::int64_t id, qsizetype from) const {
+  for (qsizetype i = from; i < rows_.size(); ++i) {
+    if (rows_[i].id == id) {
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+void HistoryListModel::apply(const filter::FilteredHistory& next) {
+  const int before = count();
+  const QList<records::ClipboardEntry>& target = next.entries;
+
+  QSet<std::int64_t> wanted;
+  wanted.reserve(target.size());
+  for (const records::ClipboardEntry& entry : target) {
+    wanted.insert(entry.id);
+  }
+  // 1. Rows whose id is gone, as contiguous ranges from the bottom up.
+  for (qsizetype end = rows_.size(); end > 0;) {
+    if (wanted.contains(rows_[end - 1].id)) {
+      --end;
+      continue;
+    }
+    qsizetype start = end - 1;
+    while (start > 0 && !wanted.contains(rows_[start - 1].id)) {
+      --start;
+    }
+    beginRemoveRows({}, static_cast<int>(start), static_cast<int>(end - 1));
+    rows_.remove(start, end - start);
+    endRemoveRows();
+    end = start;
+  }
+  QSet<std::int64_t> shown;
+  shown.reserve(rows_.size());
+  for (const records::ClipboardEntry& entry : rows_) {
+    shown.insert(entry.id);
+  }
+  // 2. Walk the target: keep, update, move up, or insert runs of new entries.
+  for (qsizetype i = 0; i < target.size();) {
+    const records::ClipboardEntry& wantedEntry = target[i];
+    if (i < rows_.size() && rows_[i].id == wantedEntry.id) {
+      if (!(rows_[i] == wantedEntry)) {
+        rows_[i] = wantedEntry;
+        const QModelIndex changed = index(static_cast<int>(i));
+        emit dataChanged(changed, changed);
+      }
+      ++i;
+      continue;
+    }
+    if (const int from = shown.contains(wantedEntry.id) ? indexOf(wantedEntry.id, i + 1) : -1;
+        from > 0) {
+      beginMoveRows({}, from, from, {}, static_cast<int>(i));
+      rows_.move(from, i);
+      endMoveRows();
+      continue;  // compared (and updated) on the next pass
+    }
+    qsizetype runEnd = i + 1;
+    while (runEnd < target.size() && !shown.contains(target[runEnd].id)) {
+      ++runEnd;
+    }
+    beginInsertRows({}, static_cast<int>(i), static_cast<int>(runEnd - 1));
+    rows_.insert(i, runEnd - i, records::ClipboardEntry{});
+    for (qsizetype k = i; k < runEnd; ++k) {
+      rows_[k] = target[k];
+      shown.insert(target[k].id);
+    }
+    endInsertRows();
+    i = runEnd;
+  }
+  if (count() != before) {
+    emit countChanged();
+  }
+  if (showWelcome_ != next.showWelcome) {
+    showWelcome_ = next.showWelcome;
+    emit showWelcomeChanged();
+  }
+  if (const bool active = filter::isFilterActive(next.filter) || next.filter.filterFavorites;
+      active != filterActive_) {
+    filterActive_ = active;
+    emit filterActiveChanged();
+  }
+}
+
+}  // namespace vellicor::ui

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "core/filter/filtered_history.h"
+#include "core/records/clipboard_entry.h"
+#include "core/state/notifier.h"
+
+#include <QAbstractListModel>
+#include <QList>
+
+#include <functional>
+
+namespace vellicor::ui {
+
+// The entries the history window shows (the filtered history, newest first) as a list model.
+// Each new list is applied as row removals, moves and inserts by entry id, and data changes
+// for entries whose content changed; the model is never reset. UI thread only; the notifier
+// must outlive the model.
+class HistoryListModel : public QAbstractListModel {
+  Q_OBJECT
+  Q_PROPERTY(int count READ count NOTIFY countChanged)
+  Q_PROPERTY(bool showWelcome READ showWelcome NOTIFY showWelcomeChanged)
+  Q_PROPERTY(bool filterActive READ filterActive NOTIFY filterActiveChanged)
+
+ public:
+  enum Role {
+    EntryIdRole = Qt::UserRole + 1,
+    EntryTypeRole,        // records::ClipboardEntryType as int: text 0, image 1, files 2
+    TextRole,             // the text's first kPreviewLength code units; "" without text
+    HtmlRole,             // "" without HTML
+    ImagePathRole,        // the stored image's full path; "" without image
+    FilePathsRole,        // QStringList
+    FileDirectoriesRole,  // QVariantList of bool, one per path
+    AppNameRole,
+    IsFavoriteRole,
+    TimestampRole,  // QDateTime (UTC)
+    IsTextCappedRole,
+    HashRole,  // the content hash as a decimal text (QML numbers are doubles)
+  };
+  Q_ENUM(Role)
+
+  // Text beyond this many code units is not handed to the views.
+  static constexpr qsizetype kPreviewLength = 4096;
+
+  HistoryListModel(state::Notifier<filter::FilteredHistory>& history,
+                   std::function<QString()> imagesDir, QObject* parent = nullptr);
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QHash<int, QByteArray> roleNames() const override;
+
+  int count() const { return static_cast<int>(rows_.size()); }
+  bool showWelcome() const { return showWelcome_; }
+  bool filterActive() const { return filterActive_; }
+
+  // The row of an entry id; -1 when it is not shown.
+  Q_INVOKABLE int rowOf(qint64 entryId) const;
+  // The entry shown in a row; none outside the rows.
+  std::optional<records::ClipboardEntry> entryAt(int row) const;
+  std::optional<records::ClipboardEntry> entryById(qint64 entryId) const;
+
+  // Applies a list by ids (public for tests; the notifier calls it).
+  void apply(const filter::FilteredHistory& next);
+
+ signals:
+  void countChanged();
+  void showWelcomeChanged();
+  void filterActiveChanged();
+
+ private:
+  int indexOf(std::int64_t id, qsizetype from) const;
+
+  std::function<QString()> imagesDir_;
+  QList<records::ClipboardEntry> rows_;
+  bool showWelcome_ = false;
+  bool filterActive_ = false;
+  state::Notifier<filter::FilteredHistory>::Subscription subscription_;
+};
+
+}  // namespace vellicor::ui

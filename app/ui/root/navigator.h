@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+namespace vellicor::ui {
+
+// The application-wide navigator: the one route stack of the root view. C++ and QML ask it to
+// push a page or close the topmost route; the root view's StackView performs the requests
+// and reports its depth back. UI thread only.
+class Navigator : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(int depth READ depth WRITE setDepth NOTIFY depthChanged)
+  Q_PROPERTY(bool horizontalSlide READ horizontalSlide NOTIFY horizontalSlideChanged)
+
+ public:
+  using QObject::QObject;
+
+  int depth() const { return depth_; }
+  void setDepth(int depth);
+  // Pushed pages slide in from the trailing edge over the previous one, which moves aside.
+  bool horizontalSlide() const { return horizontalSlide_; }
+  void useHorizontalSlide();
+
+  // Pushes a page of the root view by its component name ("SettingsPage", "AboutPage").
+  Q_INVOKABLE void push(const QString& page);
+  // Closes the topmost pushed page; with only the home page left nothing happens.
+  Q_INVOKABLE void maybePop();
+
+ signals:
+  void depthChanged();
+  void horizontalSlideChanged();
+  void pushRequested(const QString& page);
+  void popRequested();
+
+ private:
+  int depth_ = 1;
+  bool horizontalSlide_ = false;
+};
+
+}  // namespace vellicor::ui
