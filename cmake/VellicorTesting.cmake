@@ -88,6 +88,7 @@ function(vellicor_add_gtest name)
   endif()
 endfunction()
 
+<<<<<<< HEAD
 # vellicor_add_test_library(<name> SOURCES ... [LIBS ...])
 # A static library of test code shared by several test executables of a folder (a main, test
 # helpers), compiled once; linked with GoogleTest, and left out of builds without tests.
@@ -102,10 +103,14 @@ function(vellicor_add_test_library name)
 endfunction()
 
 # vellicor_add_fuzzer(<name> SOURCES ... [LIBS ...] CORPUS <dir> [SECONDS s])
+=======
+# vellicor_add_fuzzer(<name> SOURCES ... [LIBS ...] CORPUS <dir> [SECONDS s] [MALLOC_LIMIT_MB m])
+>>>>>>> main
 # A libFuzzer target, built only with VELLICOR_FUZZ (clang); the "fuzz" tier runs it for a
-# bounded time from the committed seed corpus. Any crash or sanitizer report fails the test.
+# bounded time from the committed seed corpus. Any crash or sanitizer report fails the test,
+# and so does one allocation of MALLOC_LIMIT_MB or more (default: the 2048 MB RSS limit).
 function(vellicor_add_fuzzer name)
-  cmake_parse_arguments(F "" "CORPUS;SECONDS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "CORPUS;SECONDS;MALLOC_LIMIT_MB" "SOURCES;LIBS" ${ARGN})
   if(NOT VELLICOR_FUZZ)
     return()
   endif()
@@ -116,10 +121,14 @@ function(vellicor_add_fuzzer name)
   set_property(GLOBAL APPEND PROPERTY VELLICOR_SANITIZE_TARGETS ${name})
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE ${F_LIBS} -fsanitize=fuzzer)
+  set(limits "-rss_limit_mb=2048")
+  if(F_MALLOC_LIMIT_MB)
+    string(APPEND limits " -malloc_limit_mb=${F_MALLOC_LIMIT_MB}")
+  endif()
   set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus)
   add_test(NAME ${name}
            COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=1
-                   sh -c "mkdir -p '${work}' && exec \"$0\" -max_total_time=${F_SECONDS} -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 '${work}' '${F_CORPUS}'"
+                   sh -c "mkdir -p '${work}' && exec \"$0\" -max_total_time=${F_SECONDS} -timeout=10 ${limits} -print_final_stats=1 '${work}' '${F_CORPUS}'"
                    $<TARGET_FILE:${name}>)
   set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 600)
 endfunction()

@@ -12,6 +12,8 @@ trap 'kill $XVFB_PID 2>/dev/null; wait $XVFB_PID 2>/dev/null' EXIT
 export QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY
 export XDG_RUNTIME_DIR=$(mktemp -d)
+# The program writes its start-at-login entry under the config home: never the user's own.
+export XDG_CONFIG_HOME=$(mktemp -d)
 export VELLICOR_TEST_WM=$wm
 dbus-run-session -- bash -c '
   if [ "$VELLICOR_TEST_WM" = 1 ]; then
@@ -22,5 +24,5 @@ dbus-run-session -- bash -c '
   [ "$VELLICOR_TEST_WM" = 1 ] && kill %1 2>/dev/null
   exit $rc' desktop-test "$@"
 rc=$?
-rm -rf "$XDG_RUNTIME_DIR"
+rm -rf "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME"
 exit $rc

@@ -24,14 +24,14 @@ run_packages=(
 
 # Tests and tools: GoogleTest and Google Benchmark with the benchmark peers, clang for the
 # sanitizer and fuzz tiers, mingw-w64 and wine for the Windows runner, the desktop tier's X11
-# tools, window manager, tray, keyring and notification daemon, and the font tool that draws
+# tools, window manager, tray, compositor, keyring and notification daemon, and the font tool that draws
 # the application's own icon glyph.
 test_packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev libleveldb-dev
   clang libclang-rt-14-dev
   g++-mingw-w64-x86-64 wine wine64
   qml6-module-qttest qt6-l10n-tools
-  x11-utils xdotool xclip openbox trayer imagemagick
+  x11-utils xdotool xclip openbox trayer xcompmgr imagemagick
   libsecret-tools gnome-keyring dbus-daemon dunst
   python3-fonttools
 )

@@ -2,6 +2,7 @@
 
 #include "app/no_desktop_services.h"
 #include "app/runner_host.h"
+#include "app/window_services.h"
 #include "core/clipboard/qt_clipboard.h"
 #include "core/clock/system_clock.h"
 #include "core/logging/logger.h"
@@ -26,6 +27,10 @@
 #include "ui/texts/qml_translations.h"
 #include "ui/texts/qt_translation_loader.h"
 
+#ifdef VELLICOR_DIAGNOSTICS
+#include "store_diagnostics.h"
+#endif
+
 #include <QCoreApplication>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -44,10 +49,6 @@ namespace {
 logging::Logger& initLog() {
   return logging::Logger::named(QStringLiteral("Init"));
 }
-
-constexpr double kDefaultWindowWidth = 400;
-constexpr double kMinWindowWidth = 280;
-constexpr double kMaxWindowWidth = 650;
 }  // namespace
 
 // The channel's other end when no runner hosts the application: every call is answered
@@ -76,7 +77,8 @@ InitAppSteps AppContainer::startupSteps() {
       QQuickStyle::setStyle(QStringLiteral("Material"));
     }
     clock_ = std::make_unique<clock::SystemClock>();
-    historyEngine_ = persistence::makeOwnedQuilletHistoryEngine();
+    historyEngine_ = persistence::makeOwnedQuilletHistoryEngine(
+        [this](quillet::StorageEngine& store) { storeEngine_ = &store; });
     secureStore_ = std::make_unique<securestore::KeychainSecureStore>();
     systemLocales_ = std::make_unique<i18n::QtSystemLocaleSource>();
     languages_ =
@@ -99,7 +101,19 @@ InitAppSteps AppContainer::startupSteps() {
   steps.initPersistence = [this] { return initPersistence(); };
   steps.installPluralRules = [this] { i18n::installPluralRules(*languages_); };
   steps.initTray = [] { return QtFuture::makeReadyFuture(); };
-  steps.initWindowManager = [] { return QtFuture::makeReadyFuture(); };
+  steps.initWindowManager = [this] {
+    if (QWindow* window = host_ ? host_->window() : nullptr) {
+      windowServices_ =
+          std::make_unique<WindowServices>(window, *runner_, *clock_, persistence_->settings(),
+                                           [this]() -> std::optional<settings::SettingsState> {
+                                             if (!state_) {
+                                               return std::nullopt;
+                                             }
+                                             return state_->settingsProvider().value();
+                                           });
+    }
+    return QtFuture::makeReadyFuture();
+  };
   steps.applyStoredWindowWidth = [this] { return applyStoredWindowWidth(); };
   steps.initWindowEffect = [] { return QtFuture::makeReadyFuture(); };
   steps.setShowWindowOnStart = [](bool show) { startup::setShowWindowOnStart(show); };
@@ -109,7 +123,18 @@ InitAppSteps AppContainer::startupSteps() {
   return steps;
 }
 
+// Debug builds only (release builds compile the service out): the store's boxes are shown to
+// quillet-inspect on $XDG_RUNTIME_DIR/vellicor/diagnostics.sock, from before the history box
+// opens.
+void AppContainer::startStoreDiagnostics() {
+#ifdef VELLICOR_DIAGNOSTICS
+  storeDiagnostics_ = diagnostics::StoreDiagnostics::start(
+      *storeEngine_, [](const QString& line) { initLog().info(line); });
+#endif
+}
+
 QFuture<void> AppContainer::initPersistence() {
+  startStoreDiagnostics();
   return persistence::initDesktopPersistence(
              {.secureStore = *secureStore_, .engine = *historyEngine_, .languages = *languages_})
       .then(this, [this](std::shared_ptr<persistence::PersistenceService> service) {
@@ -118,14 +143,10 @@ QFuture<void> AppContainer::initPersistence() {
 }
 
 QFuture<void> AppContainer::applyStoredWindowWidth() {
-  const double width = persistence_->settings().loadWindowWidth().value_or(kDefaultWindowWidth);
-  if (QWindow* window = host_ ? host_->window() : nullptr) {
-    window->setMinimumWidth(static_cast<int>(kMinWindowWidth));
-    window->setMaximumWidth(static_cast<int>(kMaxWindowWidth));
-    window->resize(static_cast<int>(std::clamp(width, kMinWindowWidth, kMaxWindowWidth)),
-                   window->height());
+  if (!windowServices_) {
+    return QtFuture::makeReadyFuture();
   }
-  return QtFuture::makeReadyFuture();
+  return window::applyStoredWindowWidth(windowServices_->layout(), windowServices_->sizes());
 }
 
 QFuture<void> AppContainer::buildStateContainer() {
@@ -134,8 +155,14 @@ QFuture<void> AppContainer::buildStateContainer() {
       .runner = *runner_,
       .clock = *clock_,
       .settingsSideEffects = {.hotkeys = *desktop_,
-                              .edgeTrigger = *desktop_,
-                              .windowBounds = *desktop_},
+                              .edgeTrigger = windowServices_
+                                                 ? static_cast<settings::EdgeTriggerConfigurator&>(
+                                                       windowServices_->edgeTrigger())
+                                                 : *desktop_,
+                              .windowBounds = windowServices_
+                                                  ? static_cast<settings::WindowBoundsUpdater&>(
+                                                        windowServices_->layout())
+                                                  : *desktop_},
       .version = QCoreApplication::applicationVersion(),
       .isMounted = [this] { return rootItem_ != nullptr; },
   };
@@ -187,11 +214,12 @@ void AppContainer::mountRootView() {
     rootItem_->setParentItem(window->contentItem());
   }
   state_->startCapture();
-  if (host_) {
-    connect(host_, &RunnerHost::showRequested, this, [this] { showWindow(); });
-    if (startup::showWindowOnStart()) {
-      QTimer::singleShot(1000, this, [this] { showWindow(); });
-    }
+  if (windowServices_) {
+    windowServices_->watchWindow();
+    connect(host_, &RunnerHost::showRequested, this, [this] { windowServices_->showRequested(); });
+    // A hidden window draws no frame: the desktop services start on the first loop pass after
+    // the mount, which is when the view's first frame would be due.
+    QTimer::singleShot(0, this, [this] { startDesktopServices(); });
   }
   initLog().info(startup::showWindowOnStart()
                      ? QStringLiteral("Start-up complete")
@@ -199,8 +227,12 @@ void AppContainer::mountRootView() {
   emit mounted();
 }
 
-void AppContainer::showWindow() {
-  runner_->showActivate();
+void AppContainer::startDesktopServices() {
+  desktop::DesktopServices::Calls calls;
+  calls.currentSettings = [this] { return state_->settingsProvider().value(); };
+  calls.historyPageMounted = [this] { return rootItem_ != nullptr; };
+  calls.readClipboard = [this] { state_->clipboardStateProvider().dispatch({}); };
+  windowServices_->startDesktopServices(*desktop_, startup::showWindowOnStart(), std::move(calls));
 }
 
 }  // namespace vellicor::app

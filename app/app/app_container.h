@@ -14,8 +14,15 @@ class QQmlEngine;
 class QQuickItem;
 class QWindow;
 
+namespace quillet {
+class StorageEngine;
+}
+
 namespace vellicor {
 class RunnerHost;
+namespace diagnostics {
+class StoreDiagnostics;
+}
 namespace i18n {
 class TranslationRegistry;
 class TranslationScope;
@@ -57,6 +64,7 @@ class SettingsModel;
 namespace vellicor::app {
 
 class NoDesktopServices;
+class WindowServices;
 struct DetachedRunner;
 
 // The composition root: builds the program in start-up order, owns every part for the life of
@@ -93,7 +101,8 @@ class AppContainer : public QObject {
   QFuture<void> applyStoredWindowWidth();
   QFuture<void> buildStateContainer();
   void mountRootView();
-  void showWindow();
+  void startDesktopServices();
+  void startStoreDiagnostics();
 
   QStringList arguments_;
   QPointer<RunnerHost> host_;
@@ -101,6 +110,9 @@ class AppContainer : public QObject {
   // Platform parts, made before start-up needs them.
   std::unique_ptr<clock::Clock> clock_;
   std::unique_ptr<persistence::HistoryStoreEngine> historyEngine_;
+  quillet::StorageEngine* storeEngine_ = nullptr;  // the one inside historyEngine_
+  // Debug builds: the store's diagnostics (null in release builds); goes before the store.
+  std::shared_ptr<diagnostics::StoreDiagnostics> storeDiagnostics_;
   std::unique_ptr<securestore::SecureStore> secureStore_;
   std::unique_ptr<i18n::QtSystemLocaleSource> systemLocales_;
   std::unique_ptr<i18n::TranslationRegistry> languages_;
@@ -113,6 +125,9 @@ class AppContainer : public QObject {
   // State (step 12) and views (after start-up).
   std::shared_ptr<persistence::PersistenceService> persistence_;
   std::optional<settings::ArgbColor> accentColor_;
+  // The pop-up's window and desktop services (step 6; only with the runner's window). The
+  // settings' side effects use them, so they outlive the state.
+  std::unique_ptr<WindowServices> windowServices_;
   std::unique_ptr<AppState> state_;
   std::unique_ptr<ui::Navigator> navigator_;
   std::unique_ptr<i18n::TranslationScope> translationScope_;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "store/quillet_error.h"
+#include "store/stored_ranges.h"
 #include "store/type_registry.h"
 #include "store/utf8.h"
 
@@ -70,20 +71,8 @@ double BinaryReader::readDouble() {
   return v;
 }
 
-namespace {
-
-int64_t toInteger(double d) {
-  // [-2^63, 2^63): NaN fails both comparisons.
-  if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0)) {
-    throw RangeError("Cannot read " + Value(d).toString() + " as an integer.");
-  }
-  return static_cast<int64_t>(d);
-}
-
-}  // namespace
-
 int64_t BinaryReader::readInt() {
-  return toInteger(readDouble());
+  return ranges::integerFromStored(readDouble());
 }
 
 bool BinaryReader::readBool() {
@@ -209,6 +198,21 @@ Value BinaryReader::readValue() {
   int typeId = readByte();
   if (typeId == 21)
     typeId = readWord();
+  // Lists and maps of values, sets of values and adapter-typed values nest.
+  const bool nests = typeId == 10 || typeId == 11 || typeId == 19 || typeId > 15;
+  if (nests && ++depth_ > ranges::kMaxNestingDepth) {
+    --depth_;
+    throw QuilletError("Cannot read a value nested more than " +
+                       std::to_string(ranges::kMaxNestingDepth) + " levels deep.");
+  }
+  struct Unnest {
+    int& depth;
+    bool active;
+    ~Unnest() {
+      if (active)
+        --depth;
+    }
+  } unnest{depth_, nests};
   switch (typeId) {
     case 0:
       return Value();

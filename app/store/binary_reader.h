@@ -14,7 +14,8 @@ class TypeRegistry;
 // Decodes keys and values from bytes it does not own. Reads never pass `limit`, a movable end
 // that keeps a frame's key and value out of its checksum. Every read checks what is left
 // first and throws RangeError "Not enough bytes available."; stated counts are checked against
-// the bytes left before memory is reserved for them. A reader that has thrown is discarded.
+// the bytes left before memory is reserved for them. Values nested more than
+// ranges::kMaxNestingDepth deep throw QuilletError. A reader that has thrown is discarded.
 class BinaryReader {
  public:
   BinaryReader(std::span<const uint8_t> bytes, const TypeRegistry& registry);
@@ -29,7 +30,7 @@ class BinaryReader {
   uint16_t readWord();
   uint32_t readUint32();
   // A binary64 truncated toward zero; NaN, infinities and values outside the 64-bit range
-  // throw RangeError.
+  // throw RangeError (ranges::integerFromStored).
   int64_t readInt();
   double readDouble();
   bool readBool();
@@ -61,6 +62,7 @@ class BinaryReader {
   const TypeRegistry& registry_;
   size_t limit_;
   size_t offset_ = 0;
+  int depth_ = 0;  // nesting of readValue; at most ranges::kMaxNestingDepth
 };
 
 // The message of the unknown-type-id error (lines joined by line feeds, ending with one).

@@ -6,6 +6,7 @@
 #include "store/engine_log.h"
 #include "store/key_order.h"
 #include "store/quillet_error.h"
+#include "store/stored_ranges.h"
 #include "store/type_registry.h"
 #include "store/utf8.h"
 
@@ -75,12 +76,13 @@ void BinaryWriter::writeCount(size_t count) {
 }
 
 void BinaryWriter::writeInt(int64_t value) {
+  const double stored = ranges::storedInteger(value);
   if (value >= kMaxSafeInteger) {
     engineLog(
         "WARNING: Writing integer values greater than 2^53 will result in precision loss. This "
         "is due to Quillet storing all numbers as 64 bit floats. Consider using a BigInt.");
   }
-  writeDouble(static_cast<double>(value));
+  writeDouble(stored);
 }
 
 void BinaryWriter::writeDouble(double value) {
@@ -114,7 +116,7 @@ void BinaryWriter::writeIntList(const std::vector<int64_t>& list) {
   writeCount(list.size());
   uint8_t* at = reserve(list.size() * 8);
   for (const int64_t v : list) {
-    const double d = static_cast<double>(v);
+    const double d = ranges::storedInteger(v);
     std::memcpy(at, &d, 8);
     at += 8;
   }
@@ -196,6 +198,14 @@ void BinaryWriter::throwUnknownType(const Value& value) {
                      ". Did you forget to register an adapter?");
 }
 
+BinaryWriter::NestingGuard::NestingGuard(int& depth) : depth_(depth) {
+  if (++depth_ > ranges::kMaxNestingDepth) {
+    --depth_;
+    throw QuilletError("Cannot write a value nested more than " +
+                       std::to_string(ranges::kMaxNestingDepth) + " levels deep.");
+  }
+}
+
 void BinaryWriter::writeValue(const Value& value) {
   using K = Value::Kind;
   switch (value.kind()) {
@@ -242,10 +252,12 @@ void BinaryWriter::writeValue(const Value& value) {
       writeByte(9);
       writeStringList(value.asStringList());
       return;
-    case K::list:
+    case K::list: {
+      const NestingGuard nested(depth_);
       writeByte(10);
       writeList(value.asList());
       return;
+    }
     case K::intSet:
       writeByte(13);
       writeIntList(value.asIntSet().items());
@@ -258,15 +270,20 @@ void BinaryWriter::writeValue(const Value& value) {
       writeByte(15);
       writeStringList(value.asStringSet().items());
       return;
-    case K::set:
+    case K::set: {
+      const NestingGuard nested(depth_);
       writeByte(19);
       writeList(value.asSet().items());
       return;
-    case K::map:
+    }
+    case K::map: {
+      const NestingGuard nested(depth_);
       writeByte(11);
       writeMap(value.asMap());
       return;
+    }
     case K::object: {
+      const NestingGuard nested(depth_);
       const ResolvedAdapter* resolved = registry_.findAdapterForValue(value.asObject());
       if (!resolved)
         throwUnknownType(value);
@@ -282,10 +299,13 @@ void InspectorWriter::writeValue(const Value& value) {
     BinaryWriter::writeValue(value);
     return;
   }
+  const NestingGuard nested(depth_);
   const ResolvedAdapter* resolved = registry().findAdapterForValue(value.asObject());
   if (!resolved)
     throwUnknownType(value);
+  // The payload's writer continues this one's depth.
   InspectorWriter payload(registry());
+  payload.depth_ = depth_;
   resolved->adapter->writeObject(payload, value.asObject());
   writeTypeId(resolved->typeId);
   if (!TypeRegistry::isInternalTypeId(resolved->typeId)) {

@@ -18,6 +18,8 @@ class TypeRegistry;
 // counts and byte lengths above 4,294,967,295, keys outside the key encoding, QuilletList box
 // names longer than 255 characters or with characters above U+00FF. Strings with ill-formed
 // UTF-8 are written with U+FFFD in place of the bad bytes, so every written string reads back.
+// Values the reader would reject are refused (stored_ranges.h): integers that round to 2^63,
+// values nested more than ranges::kMaxNestingDepth deep.
 class BinaryWriter {
  public:
   static constexpr size_t kInitialSize = 4096;
@@ -64,6 +66,19 @@ class BinaryWriter {
   void writeTypeId(int storedId);
   // Throws the unknown-type error for a value with no adapter.
   [[noreturn]] static void throwUnknownType(const Value& value);
+
+  // One level of nesting for the scope; throws past ranges::kMaxNestingDepth.
+  class NestingGuard {
+   public:
+    explicit NestingGuard(int& depth);
+    ~NestingGuard() { --depth_; }
+    NestingGuard(const NestingGuard&) = delete;
+    NestingGuard& operator=(const NestingGuard&) = delete;
+
+   private:
+    int& depth_;
+  };
+  int depth_ = 0;
 
  private:
   void writeCount(size_t count);

@@ -64,23 +64,24 @@ void Box::putAll(std::vector<std::pair<Key, Value>> pairs) {
 
 Value Box::get(const Key& key, Value defaultValue) const {
   checkOpen();
-  const Frame* frame = keystore_->get(key);
+  const Frame* frame = keystore_->get(storableKey(key));
   return frame ? frame->value : defaultValue;
 }
 
 bool Box::containsKey(const Key& key) const {
   checkOpen();
-  return keystore_->get(key) != nullptr;
+  return keystore_->get(storableKey(key)) != nullptr;
 }
 
 void Box::deleteAll(const std::vector<Key>& keys) {
   checkOpen();
   std::vector<FramePtr> frames;
   std::unordered_map<Key, bool, KeyHash> seen;
-  for (const Key& key : keys) {
+  for (const Key& given : keys) {
+    Key key = storableKey(given);
     if (!keystore_->get(key) || !seen.emplace(key, true).second)
       continue;
-    frames.push_back(std::make_shared<Frame>(Frame::deletion(key)));
+    frames.push_back(std::make_shared<Frame>(Frame::deletion(std::move(key))));
   }
   writeFrames(std::move(frames));
 }
@@ -137,7 +138,7 @@ void Box::compact() {
   checkOpen();
   if (keystore_->deletedEntries() == 0)
     return;
-  backend_->compactFile(keystore_->frames());
+  backend_->compactFile(keystore_->framesToKeep());
   keystore_->resetDeletedEntries();
 }
 

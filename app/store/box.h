@@ -18,9 +18,11 @@ class StorageEngine;
 // Synchronous: a write validates and encodes its frames, applies them to memory, appends them
 // with one write call and returns; when the append fails, memory is rolled back, compensating
 // events follow and the call throws (a QuilletError kind). Keys and values the file format
-// cannot hold are rejected before anything changes. After a successful write the box compacts
-// itself when more than 60 frames are dead and they exceed 0.15 of the live entries; an error
-// of that compaction is logged and never fails the write.
+// cannot hold are rejected before anything changes. Every call that takes a key stores or looks
+// it up in the same normalised form (storableKey: ill-formed UTF-8 becomes U+FFFD) and refuses
+// the same keys (integers outside 0..4,294,967,295, strings over 255 UTF-8 bytes). After a
+// successful write the box compacts itself when more than 60 frames are dead and they exceed 0.15
+// of the live entries; an error of that compaction is logged and never fails the write.
 //
 // Change events are delivered to watchers after each operation. Main thread only; the engine
 // owns open boxes, and a closed box throws "Box has already been closed." on every use.

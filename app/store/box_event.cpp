@@ -27,7 +27,7 @@ BoxEventNotifier::Subscription BoxEventNotifier::listen(
   return Subscription(notifier, id);
 }
 
-void BoxEventNotifier::emit(BoxEvent event) {
+void BoxEventNotifier::publish(BoxEvent event) {
   if (!closed_ && !listeners_.empty())
     queued_.push_back(std::move(event));
 }

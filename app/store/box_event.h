@@ -43,7 +43,7 @@ class BoxEventNotifier {
 
   static Subscription listen(const std::shared_ptr<BoxEventNotifier>& notifier,
                              BoxListener listener);
-  void emit(BoxEvent event);
+  void publish(BoxEvent event);
   void flush();
   // Drops queued events and listeners; later events are dropped.
   void close();

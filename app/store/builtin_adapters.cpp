@@ -1,27 +1,29 @@
 #include "store/builtin_adapters.h"
 
 #include "store/quillet_error.h"
+#include "store/stored_ranges.h"
 
 namespace quillet {
 
 Value DateTimeAdapter::read(BinaryReader& reader) const {
-  const int64_t ms = reader.readInt();
+  const int64_t ms = ranges::dateTimeMillisecondsFromStored(reader.readDouble());
   const bool utc = reader.readByte() != 0;
   return Value::make<DateTime>(DateTime::fromMillisecondsSinceEpoch(ms, utc));
 }
 
 void DateTimeAdapter::write(BinaryWriter& writer, const DateTime& value) const {
+  ranges::checkDateTimeMilliseconds(value.millisecondsSinceEpoch());
   writer.writeInt(value.millisecondsSinceEpoch());
   writer.writeByte(value.isUtc() ? 1 : 0);
 }
 
 Value DateTimeWithoutTzAdapter::read(BinaryReader& reader) const {
-  const int64_t ms = reader.readInt();
-  DateTime::fromMillisecondsSinceEpoch(ms, false);  // range check
+  const int64_t ms = ranges::dateTimeMillisecondsFromStored(reader.readDouble());
   return Value::make<DateTimeWithoutTz>(ms * 1000);
 }
 
 void DateTimeWithoutTzAdapter::write(BinaryWriter& writer, const DateTimeWithoutTz& value) const {
+  ranges::checkDateTimeMilliseconds(value.millisecondsSinceEpoch());
   writer.writeInt(value.millisecondsSinceEpoch());
 }
 
@@ -41,14 +43,13 @@ void BigIntAdapter::write(BinaryWriter& writer, const BigInt& value) const {
 }
 
 Value DurationAdapter::read(BinaryReader& reader) const {
-  const int64_t ms = reader.readInt();
-  if (ms > INT64_MAX / 1000 || ms < INT64_MIN / 1000) {
-    throw RangeError("Duration of " + std::to_string(ms) + " ms is out of range.");
-  }
+  const int64_t ms = ranges::durationMillisecondsFromStored(reader.readDouble());
   return Value::make<Duration>(ms * 1000);
 }
 
 void DurationAdapter::write(BinaryWriter& writer, const Duration& value) const {
+  // The milliseconds as the reader will see them after rounding to binary64.
+  ranges::durationMillisecondsFromStored(static_cast<double>(value.inMilliseconds()));
   writer.writeInt(value.inMilliseconds());
 }
 
@@ -97,7 +98,7 @@ void ColorAdapter::write(BinaryWriter& writer, const Color& value) const {
 }
 
 Value TimeOfDayAdapter::read(BinaryReader& reader) const {
-  const int64_t t = reader.readInt();
+  const int64_t t = ranges::timeOfDayFromStored(reader.readDouble());
   int64_t minute = t % 60;
   if (minute < 0)
     minute += 60;
@@ -105,6 +106,7 @@ Value TimeOfDayAdapter::read(BinaryReader& reader) const {
 }
 
 void TimeOfDayAdapter::write(BinaryWriter& writer, const TimeOfDay& value) const {
+  ranges::checkTimeOfDay(value.hour(), value.minute());
   writer.writeInt(int64_t{value.hour()} * 60 + value.minute());
 }
 

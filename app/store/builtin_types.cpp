@@ -3,19 +3,10 @@
 #include <cstdio>
 
 #include "store/quillet_error.h"
+#include "store/stored_ranges.h"
 
 namespace quillet {
 namespace {
-
-constexpr int64_t kMaxMilliseconds = 8640000000000000;
-
-void checkMilliseconds(int64_t ms) {
-  if (ms < -kMaxMilliseconds || ms > kMaxMilliseconds) {
-    throw RangeError("Invalid value (millisecondsSinceEpoch): Not in inclusive range -" +
-                     std::to_string(kMaxMilliseconds) + ".." + std::to_string(kMaxMilliseconds) +
-                     ": " + std::to_string(ms));
-  }
-}
 
 template <class T>
 const T* same(const Object& other) {
@@ -26,16 +17,16 @@ const T* same(const Object& other) {
 
 DateTime::DateTime(int64_t microsecondsSinceEpoch, bool isUtc)
     : micros_(microsecondsSinceEpoch), utc_(isUtc) {
-  checkMilliseconds(millisecondsSinceEpoch());
+  ranges::checkDateTimeMilliseconds(millisecondsSinceEpoch());
 }
 
 DateTime DateTime::fromMillisecondsSinceEpoch(int64_t ms, bool isUtc) {
-  checkMilliseconds(ms);
+  ranges::checkDateTimeMilliseconds(ms);
   return DateTime(ms * 1000, isUtc);
 }
 
 int64_t DateTime::millisecondsSinceEpoch() const {
-  return micros_ >= 0 ? micros_ / 1000 : (micros_ - 999) / 1000;
+  return ranges::floorDiv1000(micros_);
 }
 
 bool DateTime::equals(const Object& other) const {

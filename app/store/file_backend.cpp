@@ -4,11 +4,14 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <limits>
 
 #include "store/aes_cipher.h"
 #include "store/binary_writer.h"
+#include "store/box_scan.h"
 #include "store/compaction.h"
 #include "store/engine_log.h"
+#include "store/keystore.h"
 #include "store/lock_info.h"
 #include "store/quillet_error.h"
 
@@ -41,8 +44,7 @@ FileStorageBackend::~FileStorageBackend() {
 
 std::unique_ptr<FileStorageBackend> FileStorageBackend::openBackend(
     std::shared_ptr<FileSystem> fs, const fs::path& folder, const std::string& name,
-    std::shared_ptr<const AesCipher> cipher, const TypeRegistry& registry, const FrameSink& sink,
-    size_t loadWindow) {
+    std::shared_ptr<const AesCipher> cipher, const TypeRegistry& registry, Keystore& keystore) {
   fs->createDirectories(folder);
   BoxFiles files = BoxFiles::of(folder, name);
   auto backend = std::make_unique<FileStorageBackend>(Passkey{}, fs, std::move(files),
@@ -61,8 +63,7 @@ std::unique_ptr<FileStorageBackend> FileStorageBackend::openBackend(
       fs->rename(f.compaction, f.box);
     }
     backend->box_ = fs->open(f.box, OpenMode::readWrite);
-    backend->loadWindow_ = std::max<size_t>(loadWindow, 1);
-    backend->load(sink);
+    backend->load(keystore);
   } catch (...) {
     backend->closeFiles();
     throw;
@@ -95,98 +96,79 @@ void FileStorageBackend::takeLock() {
           "  isolates");
     }
   }
-  // Lock first, then write: the file of a holder in another process is never rewritten.
-  auto lock = fs_->open(files_.lock, OpenMode::readWrite);
-  lock->lock();
-  lock_ = std::move(lock);  // ours from here: close() releases it and deletes the file
+  // Lock first, then write: the file of a holder in another process is never rewritten. The
+  // lock is on the file as it was when opened; a holder that closed meanwhile has removed it
+  // from the folder, so the path must still name the locked file, else the lock is taken anew.
+  lock_ = lockBoxFile(*fs_, files_.lock);  // ours: closeFiles() deletes the file, then unlocks
   const std::string json = LockInfo{}.toJson();
   lock_->truncate(0);
   lock_->writeAt(0, {reinterpret_cast<const uint8_t*>(json.data()), json.size()});
 }
 
-void FileStorageBackend::load(const FrameSink& sink) {
-  // The file is parsed in windows (1 MiB by default); a frame cut by a window's end moves to
-  // the front of the next one, and the window grows for a frame larger than itself.
+void FileStorageBackend::load(Keystore& keystore) {
   const uint64_t fileSize = box_->size();
-  std::vector<uint8_t> window(static_cast<size_t>(std::min<uint64_t>(fileSize, loadWindow_)));
-  uint64_t consumed = 0;  // file offset of window[0]
-  size_t have = 0;
-  FramesParseResult result;
-  for (;;) {
-    const auto room = std::span(window).subspan(have);
-    const size_t read = room.empty() ? 0 : box_->readAt(consumed + have, room);
-    have += read;
-    const bool atEnd = consumed + have >= fileSize || (!room.empty() && read == 0);
-    result = framesFromBytes(std::span(window).first(have), registry_, cipher_.get(), sink,
-                             static_cast<int64_t>(consumed));
-    if (result.badOffset < 0) {
-      consumed += have;
-      have = 0;
-      if (atEnd)
-        break;
-      continue;
-    }
-    const bool cut = result.defect == FrameDefect::truncatedHeader ||
-                     result.defect == FrameDefect::truncatedBody;
-    if (atEnd || !cut)
-      break;
-    const auto used = static_cast<size_t>(static_cast<uint64_t>(result.badOffset) - consumed);
-    std::memmove(window.data(), window.data() + used, have - used);
-    have -= used;
-    consumed += used;
-    size_t need = 4;
-    if (result.defect == FrameDefect::truncatedBody) {
-      uint32_t length;
-      std::memcpy(&length, window.data(), 4);
-      if (consumed + length > fileSize)
-        break;  // the frame runs past the end of the file
-      need = length;
-    }
-    if (need > window.size())
-      window.resize(std::max(need, window.size() * 2));
+  if (fileSize > std::numeric_limits<size_t>::max() / 2) {
+    throw QuilletError("The box file " + files_.box.string() + " is too large to load.");
   }
-  if (result.badOffset < 0) {
-    writeOffset_ = fileSize;
+  std::vector<uint8_t> bytes(static_cast<size_t>(fileSize));
+  bytes.resize(box_->readAt(0, bytes));
+  const BoxScan scan = scanBoxFile(
+      bytes, registry_, cipher_.get(),
+      [&](Frame&& frame) { keystore.loadFrame(std::make_shared<Frame>(std::move(frame))); },
+      [&](const UnreadableFrame& unreadable) {
+        engineLog("WARNING: Skipping the frame at offset " + std::to_string(unreadable.offset) +
+                  " of " + files_.box.string() + ", which cannot be read: " + unreadable.error);
+        auto frame = std::make_shared<Frame>();
+        frame->key = unreadable.key.value_or(Key());
+        frame->length = unreadable.length;
+        frame->offset = unreadable.offset;
+        keystore.keepUnreadable(unreadable.key, std::move(frame));
+      });
+  if (scan.noFrameVerifies) {
+    throw KeyMismatchError(
+        "The box file " + files_.box.string() +
+        (cipher_ ? " does not match the encryption key: none of its frames passes the checksum "
+                   "under it (written under another key, or without encryption)."
+                 : " cannot be read without its encryption key: none of its frames passes the "
+                   "checksum.") +
+        " The file was left untouched.");
+  }
+  writeOffset_ = bytes.size();
+  if (scan.damaged.empty() && !scan.tail)
     return;
-  }
-  if (cipher_ && result.badOffset == 0 && result.defect == FrameDefect::checksum) {
-    throw KeyMismatchError("The box file " + files_.box.string() +
-                           " does not match the encryption key: its first frame fails the "
-                           "checksum. The file was left untouched.");
-  }
-  // Recovery: a torn or damaged tail ends the log. Its bytes are kept beside the box first.
-  const auto offset = static_cast<uint64_t>(result.badOffset);
+  // Recovery: damaged bytes are kept beside the box first, then dropped from it. Frames after
+  // a damaged region are kept; a torn or damaged tail ends the file.
   engineLog("Recovering corrupted box.");
-  std::vector<uint8_t> tail(static_cast<size_t>(fileSize - offset));
-  tail.resize(box_->readAt(offset, tail));
-  saveAside(tail, offset);
-  box_->truncate(offset);
-  writeOffset_ = offset;
+  std::vector<ByteRange> dropped = scan.damaged;
+  if (scan.tail)
+    dropped.push_back({*scan.tail, bytes.size() - *scan.tail});
+  saveAside(bytes, dropped);
+  if (scan.tail) {
+    box_->truncate(*scan.tail);
+    writeOffset_ = *scan.tail;
+  }
+  if (!scan.damaged.empty()) {
+    keystore.addDeadFrames(scan.damaged.size());
+    damagedInside_ = true;
+  }
 }
 
-void FileStorageBackend::saveAside(std::span<const uint8_t> bytes, uint64_t offset) {
-  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm utc{};
-#ifdef _WIN32
-  gmtime_s(&utc, &now);
-#else
-  gmtime_r(&now, &utc);
-#endif
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
-  fs::path aside = files_.box;
-  aside += std::string(".corrupt-") + stamp;
-  for (int n = 2; fs_->exists(aside); ++n) {
-    aside = files_.box;
-    aside += std::string(".corrupt-") + stamp + "-" + std::to_string(n);
-  }
+void FileStorageBackend::saveAside(std::span<const uint8_t> bytes,
+                                   const std::vector<ByteRange>& dropped) {
+  const fs::path aside = asidePath(*fs_, files_.box, "corrupt");
   auto file = fs_->open(aside, OpenMode::truncate);
-  file->writeAt(0, bytes);
+  uint64_t at = 0;
+  std::string where;
+  for (const ByteRange& range : dropped) {
+    file->writeAt(at, bytes.subspan(range.offset, range.size));
+    at += range.size;
+    where += (where.empty() ? "" : ", ") + std::to_string(range.size) + " bytes from offset " +
+             std::to_string(range.offset);
+  }
   file->sync();
   file->close();
   fs_->syncDirectory(files_.folder);
-  engineLog("Dropped " + std::to_string(bytes.size()) + " bytes from offset " +
-            std::to_string(offset) + " of " + files_.box.string() + "; they are kept in " +
+  engineLog("Dropped " + where + " of " + files_.box.string() + "; they are kept in " +
             aside.string() + ".");
 }
 
@@ -281,9 +263,10 @@ void FileStorageBackend::closeFiles() {
     attempt([&] { box_->close(); });
   box_.reset();
   if (lock_) {
+    // Removed while still held: whoever opens the path next gets a new file.
+    attempt([&] { fs_->remove(files_.lock); });
     attempt([&] { lock_->close(); });
     lock_.reset();
-    attempt([&] { fs_->remove(files_.lock); });
   }
   if (first)
     throw *first;
@@ -293,21 +276,93 @@ void FileStorageBackend::deleteBoxFile() {
   fs_->remove(files_.box);
 }
 
+std::unique_ptr<File> lockBoxFile(FileSystem& fs, const fs::path& path) {
+  for (int attempt = 0;; ++attempt) {
+    auto lock = fs.open(path, OpenMode::readWrite);
+    lock->lock();
+    if (fs.identity(path) == lock->identity())
+      return lock;
+    lock->close();
+    if (attempt == 100) {
+      throw BoxLockedError("The lock file " + path.string() +
+                           " keeps being replaced by other processes.");
+    }
+  }
+}
+
+namespace {
+
+// Holds the lock of a box that is not open here for the scope, so that no other process opens
+// it meanwhile: BoxLockedError while one has it open. The lock file is removed while held.
+class ForeignBoxLock {
+ public:
+  ForeignBoxLock(FileSystem& fs, const BoxFiles& files) : fs_(fs), files_(files) {
+    lock_ = lockBoxFile(fs, files.lock);
+  }
+  ~ForeignBoxLock() {
+    if (lock_) {
+      try {
+        lock_->close();
+      } catch (const QuilletError&) {
+      }
+    }
+  }
+  ForeignBoxLock(const ForeignBoxLock&) = delete;
+  ForeignBoxLock& operator=(const ForeignBoxLock&) = delete;
+
+  void removeLockFile() { fs_.remove(files_.lock); }
+
+ private:
+  FileSystem& fs_;
+  const BoxFiles& files_;
+  std::unique_ptr<File> lock_;
+};
+
+}  // namespace
+
 void deleteBoxFiles(FileSystem& fs, const fs::path& folder, const std::string& name) {
   const BoxFiles files = BoxFiles::of(folder, name);
-  std::unique_ptr<File> lock;
-  if (fs.exists(files.lock)) {
-    lock = fs.open(files.lock, OpenMode::readWrite);
-    lock->lock();  // BoxLockedError while another process has the box open
-  }
+  ForeignBoxLock lock(fs, files);
   for (const auto* path : {&files.box, &files.compaction}) {
     if (fs.exists(*path))
       fs.remove(*path);
   }
-  if (lock) {
-    lock->close();
-    fs.remove(files.lock);
+  lock.removeLockFile();
+}
+
+std::vector<fs::path> setBoxFilesAside(FileSystem& fs, const fs::path& folder,
+                                       const std::string& name, const std::string& tag) {
+  const BoxFiles files = BoxFiles::of(folder, name);
+  ForeignBoxLock lock(fs, files);
+  std::vector<fs::path> kept;
+  for (const auto* path : {&files.box, &files.compaction}) {
+    if (!fs.exists(*path))
+      continue;
+    const fs::path aside = asidePath(fs, *path, tag);
+    fs.rename(*path, aside);
+    kept.push_back(aside);
   }
+  if (!kept.empty())
+    fs.syncDirectory(folder);
+  lock.removeLockFile();
+  return kept;
+}
+
+fs::path asidePath(FileSystem& fs, const fs::path& file, const std::string& tag) {
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm utc{};
+#ifdef _WIN32
+  gmtime_s(&utc, &now);
+#else
+  gmtime_r(&now, &utc);
+#endif
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+  const std::string base = file.filename().string() + "." + tag + "-" + stamp;
+  fs::path aside = file.parent_path() / base;
+  for (int n = 2; fs.exists(aside); ++n)
+    aside = file.parent_path() / (base + "-" + std::to_string(n));
+  return aside;
 }
 
 }  // namespace quillet

@@ -12,7 +12,9 @@
 namespace quillet {
 
 class AesCipher;
+class Keystore;
 class TypeRegistry;
+struct ByteRange;
 
 // The files of a box named n (lower-cased) in folder p: p/n.quillet (frames), p/n.quilletc
 // (compaction in progress or interrupted), p/n.lock (`{"isolated":false}` while open).
@@ -24,23 +26,25 @@ struct BoxFiles {
 // Owns one open box's files: the box file handle, the lock handle (an exclusive OS lock for
 // as long as the box is open) and the write offset, the end of the valid frames.
 //
-// Opening takes the lock, loads every frame and cuts a damaged tail off the file. The cut-off
-// bytes are first saved beside the box (n.quillet.corrupt-<UTC time>), so nothing is
-// destroyed. An encrypted box whose first frame fails its checksum is not cut at all: the
-// open fails with KeyMismatchError and the file stays as it is.
+// Opening takes the lock and loads every frame (scanBoxFile). Damaged bytes are first saved
+// beside the box (n.quillet.corrupt-<UTC time>), so nothing is destroyed: a torn or damaged
+// tail is then cut off, a damaged region followed by intact frames is skipped (and removed by
+// the compaction that the engine runs right after such an open, see damagedInside). Frames
+// that pass their checksum but cannot be decoded are skipped with a WARNING and kept on disk.
+// A file of which no frame verifies (another key, or a key missing or given where none was
+// used) fails the open with KeyMismatchError and stays as it is.
+//
+// The lock is an exclusive OS lock on n.lock, checked to be on the file the path still names;
+// closing removes the lock file before it releases the lock.
 //
 // One thread. Every method either completes or throws with the files as they were before
 // the call (a failed append is truncated back; a failed compaction leaves the box file).
 class FileStorageBackend {
  public:
-  using FrameSink = std::function<void(Frame&&)>;
-  // The file is loaded in windows of this many bytes (more for a larger frame).
-  static constexpr size_t kLoadWindow = size_t{1} << 20;
-
+  // Opens the box's files and loads its frames into keystore.
   static std::unique_ptr<FileStorageBackend> openBackend(
       std::shared_ptr<FileSystem> fs, const std::filesystem::path& folder, const std::string& name,
-      std::shared_ptr<const AesCipher> cipher, const TypeRegistry& registry, const FrameSink& sink,
-      size_t loadWindow = kLoadWindow);
+      std::shared_ptr<const AesCipher> cipher, const TypeRegistry& registry, Keystore& keystore);
   // Made only by openBackend().
   struct Passkey {
    private:
@@ -67,12 +71,14 @@ class FileStorageBackend {
   void deleteBoxFile();
 
   uint64_t writeOffset() const { return writeOffset_; }
+  // The open skipped damaged bytes that are still in the file (counted as dead frames).
+  bool damagedInside() const { return damagedInside_; }
   const BoxFiles& files() const { return files_; }
 
  private:
   void takeLock();
-  void load(const FrameSink& sink);
-  void saveAside(std::span<const uint8_t> bytes, uint64_t offset);
+  void load(Keystore& keystore);
+  void saveAside(std::span<const uint8_t> bytes, const std::vector<ByteRange>& dropped);
   void reopenBoxFile();
 
   std::shared_ptr<FileSystem> fs_;
@@ -82,7 +88,7 @@ class FileStorageBackend {
   std::unique_ptr<File> box_;
   std::unique_ptr<File> lock_;
   uint64_t writeOffset_ = 0;
-  size_t loadWindow_ = kLoadWindow;
+  bool damagedInside_ = false;
   // Set when a failed append could not be truncated back: the next append truncates first.
   bool dirtyTail_ = false;
   bool closed_ = false;
@@ -91,5 +97,22 @@ class FileStorageBackend {
 // Deletes the box, compaction and lock files of a box that is not open here. Fails with
 // BoxLockedError, deleting nothing, while another process holds the box open.
 void deleteBoxFiles(FileSystem& fs, const std::filesystem::path& folder, const std::string& name);
+
+// Renames the box and compaction files of a box that is not open here to
+// <file>.<tag>-<UTC time> beside them and returns the new paths (none when there were no
+// files). BoxLockedError while another process holds the box open.
+std::vector<std::filesystem::path> setBoxFilesAside(FileSystem& fs,
+                                                    const std::filesystem::path& folder,
+                                                    const std::string& name,
+                                                    const std::string& tag);
+
+// A free name beside file: <file name>.<tag>-<UTC yyyymmddThhmmssZ>, with "-2", "-3", ... when
+// taken.
+std::filesystem::path asidePath(FileSystem& fs, const std::filesystem::path& file,
+                                const std::string& tag);
+
+// Locks the lock file at path (created when missing), making sure the path still names the
+// locked file. BoxLockedError while another process holds it.
+std::unique_ptr<File> lockBoxFile(FileSystem& fs, const std::filesystem::path& path);
 
 }  // namespace quillet

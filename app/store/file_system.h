@@ -3,9 +3,17 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 
 namespace quillet {
+
+// Which file a handle or a path names (device and inode, or volume and file index).
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t file = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
 
 // The file calls the store makes, behind an interface so tests can fail any of them. Every
 // failure throws FileSystemError (BoxLockedError when a lock is held elsewhere). Handles close
@@ -22,9 +30,11 @@ class File {
   virtual void sync() = 0;
   // An exclusive lock on the whole file that fails at once when another handle holds it.
   virtual void lock() = 0;
+  virtual FileIdentity identity() = 0;
   virtual void close() = 0;
 };
 
+// Files are created readable and writable by their owner only (0600 on POSIX).
 enum class OpenMode {
   readWrite,  // created when missing
   truncate,   // created when missing, emptied when present
@@ -35,9 +45,12 @@ class FileSystem {
   virtual ~FileSystem() = default;
   virtual std::unique_ptr<File> open(const std::filesystem::path& path, OpenMode mode) = 0;
   virtual bool exists(const std::filesystem::path& path) = 0;
+  // The file at path, or none when there is none.
+  virtual std::optional<FileIdentity> identity(const std::filesystem::path& path) = 0;
   virtual void remove(const std::filesystem::path& path) = 0;
   // Replaces `to` when it exists.
   virtual void rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+  // Creates the folder and its missing parents, each accessible by its owner only (0700).
   virtual void createDirectories(const std::filesystem::path& path) = 0;
   // Makes a rename or a new file in the folder durable (no-op where the system has no such call).
   virtual void syncDirectory(const std::filesystem::path& path) = 0;

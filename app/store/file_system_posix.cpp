@@ -91,6 +91,13 @@ class PosixFile final : public File {
     fail("flock", path_, error);
   }
 
+  FileIdentity identity() override {
+    struct stat st;
+    if (::fstat(fd_, &st) != 0)
+      fail("fstat", path_, errno);
+    return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+  }
+
   void close() override {
     const int fd = fd_;
     fd_ = -1;
@@ -124,6 +131,16 @@ class PosixFileSystem final : public FileSystem {
     return found;
   }
 
+  std::optional<FileIdentity> identity(const fs::path& path) override {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) {
+      if (errno == ENOENT)
+        return std::nullopt;
+      fail("stat", path, errno);
+    }
+    return FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+  }
+
   void remove(const fs::path& path) override {
     if (::unlink(path.c_str()) != 0 && errno != ENOENT)
       fail("unlink", path, errno);
@@ -136,13 +153,19 @@ class PosixFileSystem final : public FileSystem {
 
   // Missing folders are made 0700; existing ones are left as they are.
   void createDirectories(const fs::path& path) override {
-    std::error_code error;
-    if (path.empty() || fs::is_directory(path, error))
-      return;
-    if (const fs::path parent = path.parent_path(); parent != path)
-      createDirectories(parent);
-    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
-      fail("mkdir", path, errno);
+    // Parents first; a folder that exists is left as it is.
+    fs::path made;
+    for (const fs::path& part : path) {
+      made /= part;
+      if (::mkdir(made.c_str(), 0700) == 0 || errno == EEXIST)
+        continue;
+      fail("mkdir", made, errno);
+    }
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
+      fail("stat", path, errno);
+    if (!S_ISDIR(st.st_mode))
+      fail("mkdir", path, ENOTDIR);
   }
 
   void syncDirectory(const fs::path& path) override {

@@ -29,6 +29,14 @@ OVERLAPPED at(uint64_t offset) {
   return o;
 }
 
+FileIdentity identityOf(HANDLE handle, const fs::path& path) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(handle, &info))
+    fail("GetFileInformationByHandle", path, GetLastError());
+  return {info.dwVolumeSerialNumber,
+          (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
 class Win32File final : public File {
  public:
   Win32File(HANDLE handle, fs::path path) : handle_(handle), path_(std::move(path)) {}
@@ -106,6 +114,8 @@ class Win32File final : public File {
     fail("LockFileEx", path_, error);
   }
 
+  FileIdentity identity() override { return identityOf(handle_, path_); }
+
   void close() override {
     const HANDLE handle = handle_;
     handle_ = INVALID_HANDLE_VALUE;
@@ -133,6 +143,26 @@ class Win32FileSystem final : public FileSystem {
 
   bool exists(const fs::path& path) override {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+  }
+
+  std::optional<FileIdentity> identity(const fs::path& path) override {
+    const HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      const DWORD error = GetLastError();
+      if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+        return std::nullopt;
+      fail("CreateFileW", path, error);
+    }
+    try {
+      const FileIdentity id = identityOf(handle, path);
+      CloseHandle(handle);
+      return id;
+    } catch (...) {
+      CloseHandle(handle);
+      throw;
+    }
   }
 
   void remove(const fs::path& path) override {

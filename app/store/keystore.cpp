@@ -16,9 +16,9 @@ bool Keystore::KeyTransaction::touches(const Key& key) const {
 Keystore::Keystore(std::shared_ptr<BoxEventNotifier> notifier, uint64_t seed)
     : notifier_(std::move(notifier)), index_(seed) {}
 
-void Keystore::emit(const Key& key, const Value& value, bool deleted) {
+void Keystore::publish(const Key& key, const Value& value, bool deleted) {
   if (notifier_)
-    notifier_->emit(BoxEvent{key, value, deleted});
+    notifier_->publish(BoxEvent{key, value, deleted});
 }
 
 FramePtr Keystore::insertFrame(FramePtr frame, bool notify) {
@@ -32,7 +32,7 @@ FramePtr Keystore::insertFrame(FramePtr frame, bool notify) {
   if (result)
     ++deletedEntries_;
   if (notify && (!frame->deleted || result)) {
-    emit(frame->key, frame->deleted ? result->value : frame->value, frame->deleted);
+    publish(frame->key, frame->deleted ? result->value : frame->value, frame->deleted);
   }
   return result;
 }
@@ -56,8 +56,39 @@ bool Keystore::beginTransaction(const std::vector<FramePtr>& frames) {
   return true;
 }
 
+void Keystore::loadFrame(FramePtr frame) {
+  if (!unreadable_.empty())
+    supersedeUnreadable(frame->key);
+  insertFrame(std::move(frame), false);
+}
+
+void Keystore::keepUnreadable(std::optional<Key> key, FramePtr frame) {
+  if (!key) {
+    keylessUnreadable_.push_back(std::move(frame));
+    return;
+  }
+  // A later unreadable frame of the same key supersedes an earlier one.
+  if (const auto [it, added] = unreadable_.try_emplace(std::move(*key), frame); !added) {
+    it->second = std::move(frame);
+    ++deletedEntries_;
+  }
+}
+
+void Keystore::supersedeUnreadable(const Key& key) {
+  if (unreadable_.erase(key) != 0)
+    ++deletedEntries_;
+}
+
 void Keystore::commitTransaction() {
   assert(!transactions_.empty());
+  if (!unreadable_.empty()) {
+    // The write is on disk after every unreadable frame of its keys.
+    const KeyTransaction& committed = transactions_.front();
+    for (const Key& key : committed.added)
+      supersedeUnreadable(key);
+    for (const auto& [key, old] : committed.replaced)
+      supersedeUnreadable(key);
+  }
   transactions_.pop_front();
 }
 
@@ -78,7 +109,7 @@ void Keystore::cancelTransaction() {
       continue;
     }
     index_.insert(key, old);
-    emit(key, old->value, false);
+    publish(key, old->value, false);
   }
   for (const Key& key : cancelled.added) {
     const bool wasNew = !cancelled.replaced.contains(key);
@@ -89,7 +120,7 @@ void Keystore::cancelTransaction() {
     }
     if (wasNew) {
       if (auto removed = index_.remove(key))
-        emit(key, (*removed)->value, true);
+        publish(key, (*removed)->value, true);
     }
   }
 }
@@ -104,6 +135,15 @@ std::vector<Key> Keystore::keys() const {
   keys.reserve(index_.length());
   index_.forEach([&](const Key& key, const FramePtr&) { keys.push_back(key); });
   return keys;
+}
+
+std::vector<FramePtr> Keystore::framesToKeep() const {
+  std::vector<FramePtr> frames = this->frames();
+  frames.reserve(frames.size() + unreadableFrames());
+  for (const auto& [key, frame] : unreadable_)
+    frames.push_back(frame);
+  frames.insert(frames.end(), keylessUnreadable_.begin(), keylessUnreadable_.end());
+  return frames;
 }
 
 std::vector<FramePtr> Keystore::frames() const {

@@ -28,6 +28,16 @@ class Keystore {
   // Applies a put or a deletion frame; returns the frame replaced or removed. Each replaced or
   // removed frame counts as one dead frame.
   FramePtr insertFrame(FramePtr frame, bool notify = true);
+  // A frame read at opening: applied without events; it supersedes an unreadable frame of its
+  // key that came before it in the file.
+  void loadFrame(FramePtr frame);
+  // A frame on disk that cannot be decoded (key none when the key itself cannot be). It stays
+  // out of the index and is kept by compaction until a later frame of its key supersedes it.
+  void keepUnreadable(std::optional<Key> key, FramePtr frame);
+  size_t unreadableFrames() const { return unreadable_.size() + keylessUnreadable_.size(); }
+  // Bytes of the file that are no frame of the box any more (damaged regions): counted as dead
+  // so that the next compaction removes them.
+  void addDeadFrames(size_t n) { deletedEntries_ += n; }
   // Applies the frames of one write; false (and nothing queued) when nothing changed.
   bool beginTransaction(const std::vector<FramePtr>& frames);
   void commitTransaction();
@@ -41,6 +51,8 @@ class Keystore {
   std::vector<Key> keys() const;
   // The current frames, in key order (one copy of the pointers).
   std::vector<FramePtr> frames() const;
+  // What compaction keeps: the current frames and the unreadable ones not superseded.
+  std::vector<FramePtr> framesToKeep() const;
 
  private:
   struct KeyTransaction {
@@ -51,11 +63,14 @@ class Keystore {
     bool adds(const Key& key) const;
   };
 
-  void emit(const Key& key, const Value& value, bool deleted);
+  void publish(const Key& key, const Value& value, bool deleted);
+  void supersedeUnreadable(const Key& key);
 
   std::shared_ptr<BoxEventNotifier> notifier_;
   IndexableSkipList<Key, FramePtr, KeyCompare> index_;
   std::deque<KeyTransaction> transactions_;
+  std::unordered_map<Key, FramePtr, KeyHash> unreadable_;
+  std::vector<FramePtr> keylessUnreadable_;
   size_t deletedEntries_ = 0;
 };
 

@@ -3,7 +3,9 @@
 #include <cstdlib>
 
 #include "store/aes_cipher.h"
+#include "store/box_registration_listener.h"
 #include "store/builtin_adapters.h"
+#include "store/engine_log.h"
 #include "store/file_backend.h"
 #include "store/quillet_error.h"
 
@@ -79,13 +81,22 @@ std::shared_ptr<Box> StorageEngine::openBox(std::string_view name,
   }
   auto notifier = std::make_shared<BoxEventNotifier>();
   auto keystore = std::make_unique<Keystore>(notifier);
-  Keystore& index = *keystore;
-  auto backend = FileStorageBackend::openBackend(
-      fs_, *homePath_, lower, std::move(cipher), *this,
-      [&](Frame&& frame) { index.insertFrame(std::make_shared<Frame>(std::move(frame)), false); });
+  auto backend =
+      FileStorageBackend::openBackend(fs_, *homePath_, lower, std::move(cipher), *this, *keystore);
+  const bool damagedInside = backend->damagedInside();
   auto box = std::make_shared<Box>(this, lower, std::move(backend), std::move(notifier),
                                    std::move(keystore));
   openBoxes_.emplace(lower, box);
+  if (damagedInside) {
+    // The damaged bytes were saved aside; rewriting the file drops them.
+    try {
+      box->compact();
+    } catch (const QuilletError& e) {
+      engineLog("Compacting the recovered box \"" + lower + "\" failed: " + e.toString());
+    }
+  }
+  if (listener_)
+    listener_->notifyBoxRegistered(box);
   return box;
 }
 
@@ -115,6 +126,18 @@ void StorageEngine::deleteBoxFromDisk(std::string_view name) {
   deleteBoxFiles(*fs_, *homePath_, lower);
 }
 
+std::vector<fs::path> StorageEngine::setBoxAside(std::string_view name) {
+  guard_.check();
+  const std::string lower = boxName(name);
+  if (openBoxes_.contains(lower)) {
+    throw QuilletError("The box \"" + lower + "\" is open; close it before setting it aside.");
+  }
+  if (!homePath_) {
+    throw QuilletError("You need to initialize Quillet or provide a path to store the box.");
+  }
+  return setBoxFilesAside(*fs_, *homePath_, lower, "unreadable");
+}
+
 std::vector<Value> StorageEngine::resolveQuilletList(const QuilletList& list) const {
   std::string lower = list.boxName;
   for (char& c : lower) {
@@ -136,8 +159,15 @@ std::vector<Value> StorageEngine::resolveQuilletList(const QuilletList& list) co
   return {};
 }
 
+// Reached from closeBox and from deleteFromDisk: a deleted box leaves the listener too.
 void StorageEngine::unregisterBox(const std::string& name) {
-  openBoxes_.erase(name);
+  const auto it = openBoxes_.find(name);
+  if (it == openBoxes_.end())
+    return;
+  const std::shared_ptr<Box> box = std::move(it->second);
+  openBoxes_.erase(it);
+  if (listener_)
+    listener_->notifyBoxUnregistered(*box);
 }
 
 }  // namespace quillet

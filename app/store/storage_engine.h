@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "store/box.h"
 #include "store/file_system.h"
@@ -15,6 +16,7 @@
 namespace quillet {
 
 class AesCipher;
+class BoxRegistrationListener;  // store/box_registration_listener.h
 
 // The store's entry point (messages call it Quillet) and its type registry. Boxes are opened
 // by name, compared case-insensitively (ASCII), at most one Box per name.
@@ -47,6 +49,11 @@ class StorageEngine : public TypeRegistry {
   std::shared_ptr<Box> lookupBox(std::string_view name) const;
   // Deletes the box's files; an open box is closed first.
   void deleteBoxFromDisk(std::string_view name);
+  // Keeps the files of a box that is not open (one that cannot be read with the key at hand,
+  // say) by renaming them to <file>.unreadable-<UTC time> beside them; returns the new paths.
+  // The next openBox of the name starts an empty box. QuilletError while the box is open here,
+  // BoxLockedError while another process has it open.
+  std::vector<std::filesystem::path> setBoxAside(std::string_view name);
 
   // The entries a QuilletList value refers to. Its box must be open here, else QuilletError
   // "To use this list, you have to open the box "<name>" first."; keys absent from the box are
@@ -54,6 +61,11 @@ class StorageEngine : public TypeRegistry {
   // throws QuilletError. So a list resolves to an empty list exactly when none of its keys is
   // present.
   std::vector<Value> resolveQuilletList(const QuilletList& list) const;
+
+  // Told about every box opened here and every box closed or deleted; none by default. Not
+  // owned: the listener removes itself (nullptr) before it goes.
+  void setRegistrationListener(BoxRegistrationListener* listener) { listener_ = listener; }
+  BoxRegistrationListener* registrationListener() const { return listener_; }
 
   FileSystem& fileSystem() { return *fs_; }
   const ThreadGuard& threadGuard() const { return guard_; }
@@ -67,6 +79,7 @@ class StorageEngine : public TypeRegistry {
   std::optional<std::filesystem::path> homePath_;
   std::map<std::string, std::shared_ptr<Box>> openBoxes_;
   ThreadGuard guard_;
+  BoxRegistrationListener* listener_ = nullptr;
 };
 
 // The user's documents folder; throws QuilletError when the system has none.

@@ -1,5 +1,6 @@
 #include "platform/channel/value_codec.h"
 
+#include <algorithm>
 #include <bit>
 #include <limits>
 #include <stdexcept>
@@ -217,7 +218,12 @@ DecodeResult<EncodableValue> ValueReader::readValueAt(int depth) {
       }
       if (!isMap) {
         EncodableList list;
-        list.reserve(*size);
+        // The count is the sender's claim: room is reserved only from what is left of the
+        // message's budget, so nested lists that each claim the rest of the bytes cannot
+        // reserve more in total than one element per byte of the message.
+        const std::size_t reserved = std::min(*size, reserveBudget_);
+        reserveBudget_ -= reserved;
+        list.reserve(reserved);
         for (std::size_t i = 0; i < *size; ++i) {
           auto item = readValueAt(depth + 1);
           if (!item) {

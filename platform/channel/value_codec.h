@@ -39,10 +39,12 @@ void writeSize(std::vector<std::uint8_t>& out, std::size_t size);
 
 // Reads values from a byte range that starts at the message's first byte (alignment is
 // counted from there). Every size is checked against the bytes that remain, so malformed
-// input gives an error, never a read past the end. Not thread-safe; the bytes must outlive it.
+// input gives an error, never a read past the end; memory grows with the bytes actually
+// decoded, whatever counts the input claims. Not thread-safe; the bytes must outlive it.
 class ValueReader {
  public:
-  explicit ValueReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  explicit ValueReader(std::span<const std::uint8_t> bytes)
+      : bytes_(bytes), reserveBudget_(bytes.size()) {}
 
   DecodeResult<EncodableValue> readValue();
   // One raw byte (the envelope's status byte); none at the end.
@@ -59,6 +61,8 @@ class ValueReader {
 
   std::span<const std::uint8_t> bytes_;
   std::size_t offset_ = 0;
+  // List elements that may still be reserved ahead of decoding them, for the whole message.
+  std::size_t reserveBudget_;
 };
 
 // One value as a whole message, and back; trailing bytes are an error.

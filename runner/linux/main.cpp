@@ -11,7 +11,7 @@
 #include "x11/single_instance.h"
 #include "x11/x11_connection.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <cstdio>
 
@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  QGuiApplication app(argc, argv);
+  QApplication app(argc, argv);  // widgets: the tray icon and its menu
   QGuiApplication::setApplicationName(QStringLiteral("vellicor"));
   QGuiApplication::setApplicationDisplayName(QStringLiteral("Vellicor"));
   QGuiApplication::setApplicationVersion(QStringLiteral(VELLICOR_VERSION));

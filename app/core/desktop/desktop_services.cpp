@@ -164,6 +164,8 @@ bool DesktopServices::syncAutostart(bool enabled) {
 
 void DesktopServices::handleSleepEvent(const QString& name) {
   if (name == QLatin1String("woke_up")) {
+    logging::Logger::named(QStringLiteral("ClipboardInfo"))
+        .log(logging::Level::all, QStringLiteral("System woke up: reading the clipboard"));
     if (calls_.readClipboard) {
       calls_.readClipboard();
     }

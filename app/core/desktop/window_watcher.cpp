@@ -119,8 +119,8 @@ void WindowWatcher::hideLogged() {
 }
 
 void WindowWatcher::userGeometryChanged(bool resized) {
-  if (popup_.windowTransitionBusy() || layout_.placementInProgress()) {
-    return;
+  if (popup_.windowTransitionBusy()) {
+    return;  // the transition's own moves
   }
   resizePending_ = resizePending_ || resized;
   settle_ = clock_.after(kSettleMs, [this] { settled(); });
@@ -128,8 +128,13 @@ void WindowWatcher::userGeometryChanged(bool resized) {
 
 void WindowWatcher::settled() {
   const std::unique_ptr<clock::TimerHandle> done = std::move(settle_);
+  if (layout_.placementInProgress()) {
+    // The layout service is still moving the window: look again once it has settled.
+    settle_ = clock_.after(kSettleMs, [this] { settled(); });
+    return;
+  }
   const bool resized = std::exchange(resizePending_, false);
-  if (popup_.windowTransitionBusy() || layout_.placementInProgress()) {
+  if (popup_.windowTransitionBusy()) {
     return;
   }
   try {

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/historykey/history_key.h"
-#include "store/quillet_error.h"
-#include "store/value.h"
+#include "store/quillet.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -26,12 +26,14 @@ class BoxAccess {
   virtual void put(const quillet::Key& key, const quillet::Value& value) = 0;
   // All pairs in one write, in the order given.
   virtual void putAll(const std::vector<std::pair<quillet::Key, quillet::Value>>& pairs) = 0;
+  // Every key, integers first in ascending order.
+  virtual std::vector<quillet::Key> keys() const = 0;
   virtual void deleteAll(const std::vector<quillet::Key>& keys) = 0;
   virtual void compact() = 0;
 };
 
-// An encrypted box whose frames do not match the key it was opened with. The store left the
-// box's files untouched.
+// A box none of whose frames verify under the key it was opened with (another key, or a key
+// missing or given where none was used). The store left the box's files untouched.
 class BoxKeyMismatchError : public quillet::QuilletError {
  public:
   using quillet::QuilletError::QuilletError;
@@ -45,9 +47,10 @@ class HistoryStoreEngine {
 
   // Starts the engine with folder (absolute) as the home of its box files.
   virtual void initEngine(const QString& folder) = 0;
-  // The file of box name inside the engine's home folder; the name of its compaction file is
-  // this path with the extension ".quilletc".
-  virtual QString boxFilePath(const QString& name) const = 0;
+  // Keeps the files of a box that is not open by renaming them aside (the store's
+  // setBoxAside); returns their new paths, none when the box had no files. Throws when a file
+  // cannot be renamed.
+  virtual QStringList setBoxAside(const QString& name) = 0;
   // registerHistoryAdapters on the engine's type registry.
   virtual void registerHistoryAdapters() = 0;
   virtual bool isBoxOpen(const QString& name) const = 0;

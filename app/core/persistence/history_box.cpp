@@ -5,7 +5,9 @@
 
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace vellicor::persistence {
 namespace {
@@ -19,11 +21,68 @@ bool isStorableId(std::int64_t id) {
   return id >= 1 && id <= kLargestKey;
 }
 
+// The first id after `after` (cyclically within 1..kLargestKey) that is not in used.
+std::int64_t firstFreeId(const std::set<std::int64_t>& used, std::int64_t after) {
+  if (static_cast<std::int64_t>(used.size()) >= kLargestKey) {
+    throw quillet::QuilletError("Every history id from 1 to 4294967295 is in use.");
+  }
+  std::int64_t candidate = after >= kLargestKey ? 1 : after + 1;
+  for (;;) {
+    // Walk the used ids from the candidate on until a gap.
+    auto it = used.lower_bound(candidate);
+    while (it != used.end() && *it == candidate) {
+      ++candidate;
+      ++it;
+    }
+    if (candidate <= kLargestKey) {
+      return candidate;
+    }
+    candidate = 1;
+  }
+}
+
 }  // namespace
 
 std::int64_t HistoryBox::nextId() {
   const Value v = box_->get(Key(boxkeys::nextId), Value(std::int64_t{0}));
-  const std::int64_t next = v.isInt() ? v.asInt() + 1 : 1;
+  const bool usable = v.isInt() && v.asInt() >= 0 && v.asInt() <= kLargestKey;
+  const std::int64_t counter = usable ? v.asInt() : 0;
+  // The ids in use: the stored order and every entry's integer key.
+  std::set<std::int64_t> used;
+  for (std::int64_t id : readStoredOrder(*box_)) {
+    used.insert(id);
+  }
+  for (const Key& key : box_->keys()) {
+    if (key.isInt() && isStorableId(key.asInt())) {
+      used.insert(key.asInt());
+    }
+  }
+  const std::int64_t largest = used.empty() ? 0 : *used.rbegin();
+  std::int64_t next = 0;
+  if (std::max(counter, largest) < kLargestKey) {
+    next = std::max(counter, largest) + 1;
+    if (!warnedBehind_ && !warnedWrap_ && counter < largest) {
+      warnedBehind_ = true;
+      logging::Logger::named("PersistenceService")
+          .warning(
+              QString("The history id counter (%1) does not follow the stored ids (largest %2); "
+                      "new ids continue from %3.")
+                  .arg(QString::fromStdString(v.toString()))
+                  .arg(largest)
+                  .arg(next));
+    }
+  } else {
+    // The key range is used up to its end: go on with the free ids after the counter,
+    // wrapping to 1. Entries keep their ids (the history in memory holds them).
+    next = firstFreeId(used, counter);
+    if (!warnedWrap_) {
+      warnedWrap_ = true;
+      logging::Logger::named("PersistenceService")
+          .warning(QString("History ids reached %1; new entries take the free ids from %2 on.")
+                       .arg(kLargestKey)
+                       .arg(next));
+    }
+  }
   box_->put(Key(boxkeys::nextId), Value(next));
   return next;
 }
@@ -35,16 +94,22 @@ void HistoryBox::setNextId(std::int64_t id) {
 QList<std::int64_t> readStoredOrder(const BoxAccess& box) {
   const Value v = box.get(Key(boxkeys::order), Value());
   QList<std::int64_t> ids;
+  QSet<std::int64_t> seen;
+  // An id listed twice keeps its first place.
+  const auto add = [&](std::int64_t id) {
+    if (isStorableId(id) && !seen.contains(id)) {
+      seen.insert(id);
+      ids.append(id);
+    }
+  };
   if (v.kind() == Value::Kind::intList) {
     for (std::int64_t id : v.asIntList()) {
-      if (isStorableId(id)) {
-        ids.append(id);
-      }
+      add(id);
     }
   } else if (v.kind() == Value::Kind::list) {
     for (const Value& item : v.asList()) {
-      if (item.isInt() && isStorableId(item.asInt())) {
-        ids.append(item.asInt());
+      if (item.isInt()) {
+        add(item.asInt());
       }
     }
   }

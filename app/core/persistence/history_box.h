@@ -26,18 +26,25 @@ class HistoryBox {
 
   BoxAccess& box() const { return *box_; }
 
-  // The stored counter plus one (1 when it is absent or not an integer), stored before the
-  // entry that uses it exists. The box applies the put to memory at once, so calls that
-  // follow each other get distinct, increasing ids.
+  // The id for a new entry, stored as the counter before the entry that uses it exists:
+  // max(counter, largest id in use) + 1, where the ids in use are those of the stored order
+  // and the box's integer keys, and a counter that is absent, not an integer or out of range
+  // counts as 0 (a WARNING names a counter that was behind). When that would pass
+  // 4,294,967,295, the first free id after the counter is taken, wrapping to 1 (one WARNING):
+  // entries keep their ids, since the history in memory holds them. The box applies the put
+  // to memory at once, so calls that follow each other get distinct ids.
   std::int64_t nextId();
   void setNextId(std::int64_t id);
 
  private:
   std::shared_ptr<BoxAccess> box_;
+  bool warnedBehind_ = false;
+  bool warnedWrap_ = false;
 };
 
 // The stored order: the integer elements of "__order__" when it is a list, otherwise empty.
-// Elements that are not integer ids the store can key (1 to 4,294,967,295) are skipped.
+// Elements that are not integer ids the store can key (1 to 4,294,967,295) are skipped, and
+// an id listed twice keeps only its first place.
 QList<std::int64_t> readStoredOrder(const BoxAccess& box);
 
 // The entries of the stored order, in that order. Ids without an entry, or holding another

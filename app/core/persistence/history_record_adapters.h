@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/persistence/stored_records.h"
-#include "store/type_adapter.h"
+#include "store/quillet.h"
 
 namespace vellicor::persistence {
 

@@ -38,6 +38,26 @@ void warnCurrent(const QString& prefix) {
   log().warning(prefix + errorText(std::current_exception()));
 }
 
+// Renames path to <path>.<tag>-<UTC yyyyMMddTHHmmssZ> (with "-2", "-3", ... when taken) and
+// returns the new path; "" when there was nothing to move. Throws when the rename fails.
+QString moveAside(const QString& path, const QString& tag) {
+  const QFileInfo info(path);
+  if (!info.exists() && !info.isSymLink()) {
+    return {};
+  }
+  const QString stamp = QDateTime::currentDateTimeUtc().toString("yyyyMMdd'T'HHmmss'Z'");
+  const QString base = path + "." + tag + "-" + stamp;
+  QString target = base;
+  for (int n = 2; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n) {
+    target = base + "-" + QString::number(n);
+  }
+  if (!QFile::rename(path, target) && !QDir().rename(path, target)) {
+    throw std::runtime_error("Cannot move " + path.toStdString() + " aside to " +
+                             target.toStdString());
+  }
+  return target;
+}
+
 void makeFolder(const QString& path) {
   if (!files::makePrivatePath(path)) {
     throw std::runtime_error("Cannot create the folder " + path.toStdString());
@@ -62,10 +82,17 @@ QFuture<std::shared_ptr<PersistenceService>> PersistenceService::initPersistence
     std::unique_ptr<preferences::PreferenceStore> prefs;
     try {
       prefs = deps.openPreferences(prefsPath);
-    } catch (const std::exception&) {
-      // The one retry: the file is the store's own, so a damaged one is dropped.
-      QFile::remove(prefsPath);
+    } catch (const std::exception& e) {
+      // The one retry, on a fresh file: one that cannot be read at all is kept beside it.
+      const QString aside = moveAside(prefsPath, "corrupt");
+      log().warning(QString("The preference file cannot be read (%1); ").arg(e.what()) +
+                    (aside.isEmpty()
+                         ? QString("starting with default settings.")
+                         : "it was kept as " + aside + " and default settings are used."));
       prefs = deps.openPreferences(prefsPath);
+    }
+    for (const QString& warning : prefs->openWarnings()) {
+      log().warning(warning);
     }
     service = std::make_shared<PersistenceService>(Key{}, std::move(deps), std::move(prefs));
     service->deps_.chooseLanguage(service->preferences_->getString(settings::keys::locale));
@@ -115,47 +142,28 @@ QString PersistenceService::computeStoreDir() const {
 }
 
 std::shared_ptr<BoxAccess> PersistenceService::openHistoryBox(const HistoryKeyResult* key) {
-  if (key == nullptr || !key->key) {
-    return deps_.engine->openBox(kPlainBox, std::nullopt);
-  }
-  if (key->newlyCreated) {
+  const bool encrypted = key != nullptr && key->key.has_value();
+  const QString name = encrypted ? kEncryptedBox : kPlainBox;
+  const std::optional<historykey::HistoryKey> boxKey =
+      encrypted ? key->key : std::optional<historykey::HistoryKey>();
+  if (encrypted && key->newlyCreated) {
     // Whatever was encrypted before was written under a key that is gone.
-    setEncryptedBoxAside("a new history key was made");
+    setBoxAside(name, "a new history key was made");
   }
   try {
-    return deps_.engine->openBox(kEncryptedBox, key->key);
+    return deps_.engine->openBox(name, boxKey);
   } catch (const BoxKeyMismatchError&) {
-    setEncryptedBoxAside("it was written under another key");
-    return deps_.engine->openBox(kEncryptedBox, key->key);
+    setBoxAside(name, encrypted ? "it was written under another key"
+                                : "none of its frames can be read without a key");
+    return deps_.engine->openBox(name, boxKey);
   }
 }
 
-void PersistenceService::setEncryptedBoxAside(const QString& why) {
-  const QString boxFile = deps_.engine->boxFilePath(kEncryptedBox);
-  QString compactionFile = boxFile;
-  if (compactionFile.endsWith(".quillet")) {
-    compactionFile += "c";
-  }
-  const QString stamp = QDateTime::currentDateTimeUtc().toString("yyyyMMdd-HHmmss");
-  QStringList kept;
-  for (const QString& path : {boxFile, compactionFile}) {
-    const QFileInfo info(path);
-    if (!info.exists() || info.size() == 0) {
-      continue;
-    }
-    QString target = path + ".unreadable-" + stamp;
-    for (int n = 2; QFileInfo::exists(target); ++n) {
-      target = path + ".unreadable-" + stamp + "-" + QString::number(n);
-    }
-    // Never open a box over history that cannot be kept: a failed rename stops here.
-    if (!QFile::rename(path, target)) {
-      throw std::runtime_error("Cannot move " + path.toStdString() + " aside to " +
-                               target.toStdString());
-    }
-    kept.append(target);
-  }
+void PersistenceService::setBoxAside(const QString& name, const QString& why) {
+  // Never open a box over history that cannot be kept: a failed rename throws here.
+  const QStringList kept = deps_.engine->setBoxAside(name);
   if (!kept.isEmpty()) {
-    log().warning("The encrypted history cannot be read with the current key (" + why +
+    log().warning("The history box \"" + name + "\" cannot be read with the current key (" + why +
                   "); its files were kept as " + kept.join(", "));
   }
 }

@@ -113,7 +113,8 @@ class PersistenceService final : public history::HistoryPersistence,
   void prepareEngine();
   // Opens "history_enc" with key or "history_plain" without; see initPersistence.
   std::shared_ptr<BoxAccess> openHistoryBox(const historykey::HistoryKeyResult* key);
-  void setEncryptedBoxAside(const QString& why);
+  // Keeps the files of a history box that cannot be read (the store renames them aside).
+  void setBoxAside(const QString& name, const QString& why);
   // Opens the box that the reset asks for and flushes memoryEntries into it.
   void finishReset(const historykey::HistoryKeyResult* key);
 

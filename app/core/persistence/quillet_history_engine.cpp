@@ -1,10 +1,7 @@
 #include "core/persistence/quillet_history_engine.h"
 
 #include "core/persistence/history_record_adapters.h"
-#include "store/aes_cipher.h"
-#include "store/box.h"
-#include "store/file_backend.h"
-#include "store/storage_engine.h"
+#include "store/quillet.h"
 
 #include <filesystem>
 
@@ -28,6 +25,7 @@ class QuilletBox final : public BoxAccess {
   void putAll(const std::vector<std::pair<quillet::Key, quillet::Value>>& pairs) override {
     box_->putAll(pairs);
   }
+  std::vector<quillet::Key> keys() const override { return box_->keys(); }
   void deleteAll(const std::vector<quillet::Key>& keys) override { box_->deleteAll(keys); }
   void compact() override { box_->compact(); }
 
@@ -38,8 +36,13 @@ class QuilletBox final : public BoxAccess {
 // The store engine and the history engine on it, in the order they must be destroyed.
 class OwnedQuilletHistoryEngine final : public HistoryStoreEngine {
  public:
+  explicit OwnedQuilletHistoryEngine(
+      const std::function<void(quillet::StorageEngine&)>& onStoreEngine) {
+    if (onStoreEngine)
+      onStoreEngine(engine_);
+  }
   void initEngine(const QString& folder) override { history_.initEngine(folder); }
-  QString boxFilePath(const QString& name) const override { return history_.boxFilePath(name); }
+  QStringList setBoxAside(const QString& name) override { return history_.setBoxAside(name); }
   void registerHistoryAdapters() override { history_.registerHistoryAdapters(); }
   bool isBoxOpen(const QString& name) const override { return history_.isBoxOpen(name); }
   std::shared_ptr<BoxAccess> openBox(const QString& name,
@@ -56,21 +59,21 @@ class OwnedQuilletHistoryEngine final : public HistoryStoreEngine {
 
 }  // namespace
 
-std::unique_ptr<HistoryStoreEngine> makeOwnedQuilletHistoryEngine() {
-  return std::make_unique<OwnedQuilletHistoryEngine>();
+std::unique_ptr<HistoryStoreEngine> makeOwnedQuilletHistoryEngine(
+    const std::function<void(quillet::StorageEngine&)>& onStoreEngine) {
+  return std::make_unique<OwnedQuilletHistoryEngine>(onStoreEngine);
 }
 
 void QuilletHistoryEngine::initEngine(const QString& folder) {
   engine_.initEngine(toPath(folder));
 }
 
-QString QuilletHistoryEngine::boxFilePath(const QString& name) const {
-  if (!engine_.homePath()) {
-    throw quillet::QuilletError(
-        "You need to initialize Quillet or provide a path to store the box.");
+QStringList QuilletHistoryEngine::setBoxAside(const QString& name) {
+  QStringList kept;
+  for (const auto& path : engine_.setBoxAside(name.toStdString())) {
+    kept.append(QString::fromStdU16String(path.u16string()));
   }
-  const auto files = quillet::BoxFiles::of(*engine_.homePath(), name.toLower().toStdString());
-  return QString::fromStdU16String(files.box.u16string());
+  return kept;
 }
 
 void QuilletHistoryEngine::registerHistoryAdapters() {

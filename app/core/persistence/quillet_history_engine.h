@@ -2,6 +2,8 @@
 
 #include "core/persistence/box_access.h"
 
+#include <functional>
+
 namespace quillet {
 class StorageEngine;
 }
@@ -17,7 +19,7 @@ class QuilletHistoryEngine final : public HistoryStoreEngine {
 
   void initEngine(const QString& folder) override;
   // Throws QuilletError before initEngine.
-  QString boxFilePath(const QString& name) const override;
+  QStringList setBoxAside(const QString& name) override;
   void registerHistoryAdapters() override;
   bool isBoxOpen(const QString& name) const override;
   std::shared_ptr<BoxAccess> openBox(const QString& name,
@@ -30,6 +32,9 @@ class QuilletHistoryEngine final : public HistoryStoreEngine {
 };
 
 // A QuilletHistoryEngine on a store engine of its own, which it owns (the program's one).
-std::unique_ptr<HistoryStoreEngine> makeOwnedQuilletHistoryEngine();
+// onStoreEngine, when given, sees that store engine once, before any box is opened (the
+// debug diagnostics attach there); what it keeps of it must go before the result does.
+std::unique_ptr<HistoryStoreEngine> makeOwnedQuilletHistoryEngine(
+    const std::function<void(quillet::StorageEngine&)>& onStoreEngine = {});
 
 }  // namespace vellicor::persistence

@@ -2,7 +2,7 @@
 
 #include "core/records/clipboard_entry.h"
 #include "core/records/clipboard_entry_file.h"
-#include "store/value.h"
+#include "store/quillet.h"
 
 #include <string>
 

@@ -11,6 +11,7 @@
 #include <QSaveFile>
 
 #include <cmath>
+#include <variant>
 
 namespace vellicor::preferences {
 namespace {
@@ -31,40 +32,45 @@ QJsonObject encodeValue(const PreferenceValue& value) {
   return tagged;
 }
 
-PreferenceValue decodeValue(const QString& key, const QJsonValue& json) {
-  const auto bad = [&key](const char* why) {
-    return PreferenceError(QString("Malformed preference \"%1\": %2").arg(key, why));
-  };
+// The value of one tagged member, or the reason it cannot be read.
+std::variant<PreferenceValue, QString> decodeValue(const QJsonValue& json) {
   if (!json.isObject() || json.toObject().size() != 1) {
-    throw bad("expected an object with one typed member");
+    return QString("expected an object with one typed member");
   }
   const QJsonObject tagged = json.toObject();
   const QString type = tagged.begin().key();
   const QJsonValue v = tagged.begin().value();
   if (type == "text" && v.isString()) {
-    return v.toString();
+    return PreferenceValue(v.toString());
   }
   if (type == "bool" && v.isBool()) {
-    return v.toBool();
+    return PreferenceValue(v.toBool());
   }
-  if (type == "double" && v.isDouble()) {
-    return v.toDouble();
+  if (type == "double" && v.isDouble() && std::isfinite(v.toDouble())) {
+    return PreferenceValue(v.toDouble());
   }
   if (type == "int" && v.isDouble()) {
     // toInteger answers its default for a number that is not an integer within 64 bits.
     const qint64 a = v.toInteger(0);
     if (a == v.toInteger(1)) {
-      return a;
+      return PreferenceValue(a);
     }
-    throw bad("not a 64-bit integer");
+    return QString("not a 64-bit integer");
   }
-  throw bad("unknown type or value");
+  return QString("unknown type or value");
 }
+
+// Preference files are a few hundred bytes; anything far larger is not one.
+constexpr qint64 kLargestFile = qint64{4} << 20;
 
 }  // namespace
 
-QByteArray JsonPreferenceStore::encode(const std::map<QString, PreferenceValue>& values) {
+QByteArray JsonPreferenceStore::encode(const std::map<QString, PreferenceValue>& values,
+                                       const std::map<QString, QJsonValue>& unreadable) {
   QJsonObject entries;
+  for (const auto& [key, value] : unreadable) {
+    entries.insert(key, value);  // kept as they were, for a version that can read them
+  }
   for (const auto& [key, value] : values) {
     entries.insert(key, encodeValue(value));
   }
@@ -74,7 +80,7 @@ QByteArray JsonPreferenceStore::encode(const std::map<QString, PreferenceValue>&
   return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
-std::map<QString, PreferenceValue> JsonPreferenceStore::decode(const QByteArray& bytes) {
+JsonPreferenceStore::Contents JsonPreferenceStore::decode(const QByteArray& bytes) {
   QJsonParseError parseError{};
   const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
   if (parseError.error != QJsonParseError::NoError) {
@@ -83,29 +89,57 @@ std::map<QString, PreferenceValue> JsonPreferenceStore::decode(const QByteArray&
                               .arg(parseError.offset));
   }
   const QJsonObject root = document.object();
-  if (!document.isObject() || root.value("format") != QJsonValue(kFormat) ||
-      !root.value("values").isObject()) {
+  if (!document.isObject() || !root.value("values").isObject()) {
     throw PreferenceError("Malformed preference file: unknown layout");
   }
-  std::map<QString, PreferenceValue> values;
+  Contents contents;
+  const QJsonValue format = root.value("format");
+  contents.newerFormat = format.isDouble() && format.toDouble() > kFormat;
   const QJsonObject entries = root.value("values").toObject();
   for (auto it = entries.begin(); it != entries.end(); ++it) {
-    values.emplace(it.key(), decodeValue(it.key(), it.value()));
+    auto decoded = decodeValue(it.value());
+    if (auto* value = std::get_if<PreferenceValue>(&decoded)) {
+      contents.values.emplace(it.key(), std::move(*value));
+    } else {
+      contents.unreadable.emplace(it.key(), it.value());
+      contents.warnings.append(QString("The preference \"%1\" cannot be read (%2); it counts as "
+                                       "not set.")
+                                   .arg(it.key(), std::get<QString>(decoded)));
+    }
   }
-  return values;
+  if (contents.newerFormat) {
+    contents.warnings.append(QString("The preference file was written by a newer version (format "
+                                     "%1); it is read as far as it can be and not overwritten: "
+                                     "changes last until the application ends.")
+                                 .arg(format.toDouble()));
+  }
+  return contents;
 }
 
 std::unique_ptr<JsonPreferenceStore> JsonPreferenceStore::open(const QString& filePath) {
-  std::map<QString, PreferenceValue> values;
-  QFile file(filePath);
-  if (file.exists()) {
+  Contents contents;
+  const QFileInfo info(filePath);
+  if (info.exists() || info.isSymLink()) {
+    // Never a FIFO, a device or a folder: reading one could block or never end.
+    if (!info.isFile()) {
+      throw PreferenceError(
+          QString("Cannot read preferences from %1: not a regular file").arg(filePath));
+    }
+    if (info.size() > kLargestFile) {
+      throw PreferenceError(QString("Cannot read preferences from %1: %2 bytes is too large for "
+                                    "a preference file")
+                                .arg(filePath)
+                                .arg(info.size()));
+    }
+    QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly)) {
       throw PreferenceError(
           QString("Cannot read preferences from %1: %2").arg(filePath, file.errorString()));
     }
-    values = decode(file.readAll());
+    contents = decode(file.read(kLargestFile + 1));
   }
-  return std::unique_ptr<JsonPreferenceStore>(new JsonPreferenceStore(filePath, std::move(values)));
+  return std::unique_ptr<JsonPreferenceStore>(
+      new JsonPreferenceStore(filePath, std::move(contents)));
 }
 
 std::optional<PreferenceValue> JsonPreferenceStore::value(const QString& key) const {
@@ -122,16 +156,16 @@ void JsonPreferenceStore::setValue(const QString& key, const PreferenceValue& va
   }
   std::map<QString, PreferenceValue> next = values_;
   next.insert_or_assign(key, value);
-  commit(std::move(next));
+  commit(std::move(next), key);
 }
 
 void JsonPreferenceStore::remove(const QString& key) {
-  if (values_.find(key) == values_.end()) {
+  if (values_.find(key) == values_.end() && unreadable_.find(key) == unreadable_.end()) {
     return;
   }
   std::map<QString, PreferenceValue> next = values_;
   next.erase(key);
-  commit(std::move(next));
+  commit(std::move(next), key);
 }
 
 QStringList JsonPreferenceStore::keys() const {
@@ -142,7 +176,14 @@ QStringList JsonPreferenceStore::keys() const {
   return result;
 }
 
-void JsonPreferenceStore::commit(std::map<QString, PreferenceValue> next) {
+void JsonPreferenceStore::commit(std::map<QString, PreferenceValue> next, const QString& key) {
+  std::map<QString, QJsonValue> unreadable = unreadable_;
+  unreadable.erase(key);  // the key's new value (or its removal) replaces what could not be read
+  if (newerFormat_) {
+    values_ = std::move(next);
+    unreadable_ = std::move(unreadable);
+    return;
+  }
   const auto fail = [this](const QString& why) {
     return PreferenceError(QString("Cannot write preferences to %1: %2").arg(filePath_, why));
   };
@@ -157,13 +198,14 @@ void JsonPreferenceStore::commit(std::map<QString, PreferenceValue> next) {
     file.cancelWriting();
     throw fail(why);
   }
-  const QByteArray bytes = encode(next);
+  const QByteArray bytes = encode(next, unreadable);
   if (file.write(bytes) != bytes.size() || !file.commit()) {
     const QString why = file.errorString();
     file.cancelWriting();
     throw fail(why);
   }
   values_ = std::move(next);
+  unreadable_ = std::move(unreadable);
 }
 
 }  // namespace vellicor::preferences

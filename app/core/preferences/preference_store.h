@@ -38,6 +38,8 @@ class PreferenceStore {
   virtual void remove(const QString& key) = 0;
   // Every stored key, in ascending order.
   virtual QStringList keys() const = 0;
+  // What opening the store had to pass over (values that could not be read), one line each.
+  virtual QStringList openWarnings() const { return {}; }
 
   bool containsKey(const QString& key) const { return value(key).has_value(); }
 

@@ -245,6 +245,10 @@ void PopupVisibility::frameMoved(int generation, bool last) {
   if (generation == generation_) {
     try {
       if (ended->plan.show) {
+        // The frames went to the runner; the window service sets the end place as well, so
+        // that its own idea of the window's place (and any request it still has queued) is
+        // the docked one.
+        window_.setBounds(ended->plan.target);
         window_.focus();
       } else {
         window_.hide();

@@ -34,6 +34,8 @@ class QtPopupWindow final : public QObject, public PopupWindowHost, public Windo
   void setPreventClose(bool prevent) override;
 
   void reportShowRequest();
+  // The window itself; null once it is gone.
+  QWindow* qwindow() const { return window_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

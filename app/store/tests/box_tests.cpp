@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "store/aes_cipher.h"
 #include "store/builtin_types.h"
 #include "store/file_backend.h"
@@ -94,9 +96,48 @@ TEST_F(StoreTest, KeysAndValuesTheFormatCannotHoldChangeNothing) {
   EXPECT_THROW(box->put(std::string(256, 'k'), "x"), QuilletError);
   EXPECT_THROW(box->putAll({{2, "ok"}, {-3, "bad"}}), QuilletError);
   EXPECT_THROW(box->putAll({{2, "ok"}, {3, Value::make<Unregistered>()}}), QuilletError);
+  EXPECT_THROW(box->putAll({{2, "ok"}, {3, std::numeric_limits<int64_t>::max()}}), RangeError);
+  EXPECT_THROW(box->put(2, Value::make<Duration>(std::numeric_limits<int64_t>::max())), RangeError);
+  {
+    std::vector<Value> deep = {Value(1)};  // each level kept here: no recursive destruction
+    for (int i = 0; i < 30000; ++i)
+      deep.push_back(Value::list({deep.back()}));
+    EXPECT_THROW(box->put(2, deep.back()), QuilletError);
+    while (!deep.empty())
+      deep.pop_back();
+  }
   EXPECT_EQ(readFile("box.quillet"), before);
   EXPECT_TRUE(events.empty());
   EXPECT_EQ(box->keys(), (std::vector<Key>{1}));
+}
+
+// Every call that takes a key treats an ill-formed UTF-8 key as put stores it.
+TEST_F(StoreTest, KeysAreNormalisedTheSameWayOnEveryPath) {
+  auto box = open();
+  const std::string raw = "a\xFF";
+  const std::string stored = "a\xEF\xBF\xBD";  // U+FFFD
+  box->put(raw, 1);
+  EXPECT_EQ(box->get(raw), Value(1));
+  EXPECT_EQ(box->get(stored), Value(1));
+  EXPECT_TRUE(box->containsKey(raw));
+  EXPECT_EQ(box->keys(), (std::vector<Key>{stored}));
+  box->putAll({{raw, 2}, {"a\xFE", 3}});  // both bad bytes become U+FFFD: one key
+  EXPECT_EQ(box->length(), 1u);
+  EXPECT_EQ(box->get(raw), Value(3));
+  restartEngine();
+  box = open();
+  EXPECT_EQ(box->get(raw), Value(3));
+  box->deleteAll({raw});
+  EXPECT_FALSE(box->containsKey(stored));
+  restartEngine();
+  box = open();
+  EXPECT_EQ(box->length(), 0u);
+  // Keys that put refuses, every other call refuses too.
+  for (const Key& bad : {Key(-1), Key(int64_t{1} << 32), Key(std::string(256, 'k'))}) {
+    EXPECT_THROW(box->get(bad), QuilletError) << bad.toString();
+    EXPECT_THROW(box->containsKey(bad), QuilletError) << bad.toString();
+    EXPECT_THROW(box->deleteAll({bad}), QuilletError) << bad.toString();
+  }
 }
 
 TEST_F(StoreTest, NamesAreCaseInsensitiveAndMakeTheirFiles) {
@@ -113,6 +154,34 @@ TEST_F(StoreTest, NamesAreCaseInsensitiveAndMakeTheirFiles) {
     EXPECT_THROW(open(bad), QuilletError) << bad;
   }
 }
+
+#ifndef _WIN32
+// The boxes hold the user's history: the folders the store makes and every file it writes
+// are the user's alone from the moment they exist.
+TEST_F(StoreTest, FoldersAre0700AndFiles0600) {
+  namespace fs = std::filesystem;
+  const auto mode = [](const fs::path& p) {
+    return static_cast<unsigned>(fs::status(p).permissions()) & 0777u;
+  };
+  engine_->initAtPath(dir_ / "deeper" / "store");
+  auto box = open();
+  EXPECT_EQ(mode(dir_ / "deeper"), 0700u);
+  EXPECT_EQ(mode(dir_ / "deeper" / "store"), 0700u);
+  const fs::path home = dir_ / "deeper" / "store";
+  EXPECT_EQ(mode(home / "box.quillet"), 0600u);
+  EXPECT_EQ(mode(home / "box.lock"), 0600u);
+  for (int i = 0; i < 100; ++i)
+    box->put(1, i);  // compacts: the new box file was the compaction file
+  EXPECT_EQ(mode(home / "box.quillet"), 0600u);
+  box->closeBox();
+  auto bytes = readFile("deeper/store/box.quillet");
+  bytes.push_back(7);  // a torn tail, saved aside at the next open
+  writeFile("deeper/store/box.quillet", bytes);
+  open();
+  for (const auto& entry : fs::directory_iterator(home))
+    EXPECT_EQ(mode(entry.path()), 0600u) << entry.path();
+}
+#endif
 
 TEST_F(StoreTest, ClosedBoxLeavesTheEngineAndRefusesUse) {
   auto box = open();

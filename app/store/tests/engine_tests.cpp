@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <new>
 #include <thread>
 
 #ifndef _WIN32
 #include <pthread.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -140,6 +143,59 @@ TEST_F(StoreTest, LockHeldByAnotherProcessFailsTheOpenAtOnce) {
   EXPECT_EQ(holder.release(), 0);
   auto box = open("shared");
   EXPECT_EQ(box->get("holder"), Value(1));
+}
+
+// Two processes open and close one box as fast as they can: the lock never has two holders,
+// also while one of them is closing (its lock file is removed before it is unlocked, and an
+// open checks that it locked the file the path still names).
+TEST_F(StoreTest, TwoProcessesRacingOpenAndCloseNeverBothHoldTheBox) {
+  struct Shared {
+    std::atomic<int> holders{0};
+    std::atomic<int> overlaps{0};
+    std::atomic<int> opened[2] = {0, 0};
+    std::atomic<int> errors{0};
+  };
+  void* memory =
+      mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(memory, MAP_FAILED);
+  auto* shared = new (memory) Shared();
+  pid_t children[2];
+  for (int c = 0; c < 2; ++c) {
+    children[c] = fork();
+    ASSERT_GE(children[c], 0);
+    if (children[c] != 0)
+      continue;
+    StorageEngine engine;
+    engine.initAtPath(dir_);
+    for (int round = 0; round < 1000; ++round) {
+      try {
+        auto box = engine.openBox("race");
+        if (shared->holders.fetch_add(1) != 0)
+          shared->overlaps.fetch_add(1);
+        box->put(c, round);
+        shared->opened[c].fetch_add(1);
+        shared->holders.fetch_sub(1);
+        box->closeBox();
+      } catch (const BoxLockedError&) {
+      } catch (const QuilletError&) {
+        shared->errors.fetch_add(1);
+      }
+    }
+    _exit(0);
+  }
+  for (const pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  EXPECT_EQ(shared->overlaps.load(), 0);
+  EXPECT_EQ(shared->errors.load(), 0);
+  EXPECT_GT(shared->opened[0].load(), 0);
+  EXPECT_GT(shared->opened[1].load(), 0);
+  auto box = open("race");
+  EXPECT_EQ(box->keys(), (std::vector<Key>{0, 1}));
+  shared->~Shared();
+  munmap(memory, sizeof(Shared));
 }
 #endif
 

@@ -38,6 +38,7 @@ class FaultyFile : public File {
     owner_.maybeFail(FaultyFileSystem::Op::lock, path_);
     inner_->lock();
   }
+  FileIdentity identity() override { return inner_->identity(); }
   void close() override {
     if (owner_.shouldFail(FaultyFileSystem::Op::close)) {
       inner_->close();  // released all the same, as a real failed close does
@@ -112,6 +113,11 @@ std::unique_ptr<File> FaultyFileSystem::open(const fs::path& path, OpenMode mode
 bool FaultyFileSystem::exists(const fs::path& path) {
   maybeFail(Op::exists, path);
   return native_->exists(path);
+}
+
+std::optional<FileIdentity> FaultyFileSystem::identity(const fs::path& path) {
+  maybeFail(Op::exists, path);
+  return native_->identity(path);
 }
 
 void FaultyFileSystem::remove(const fs::path& path) {

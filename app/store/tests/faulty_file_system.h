@@ -43,6 +43,8 @@ class FaultyFileSystem : public FileSystem {
 
   std::unique_ptr<File> open(const std::filesystem::path& path, OpenMode mode) override;
   bool exists(const std::filesystem::path& path) override;
+  // Counted and failed as exists.
+  std::optional<FileIdentity> identity(const std::filesystem::path& path) override;
   void remove(const std::filesystem::path& path) override;
   void rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
   void createDirectories(const std::filesystem::path& path) override;

@@ -29,6 +29,7 @@ class LogCapture {
   LogCapture();
   const std::vector<std::string>& lines() const { return lines_; }
   bool contains(std::string_view text) const;
+  void clear() { lines_.clear(); }
 
  private:
   std::vector<std::string> lines_;

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "store/binary_reader.h"
 #include "store/binary_writer.h"
 #include "store/builtin_adapters.h"
 #include "store/quillet_error.h"
+#include "store/stored_ranges.h"
 #include "test_support.h"
 
 namespace quillet {
@@ -178,6 +181,127 @@ TEST(ValueEncoding, IntegersFrom2Pow53WarnAndRoundToEven) {
   encode(registry, Value(p53 - 1));
   encode(registry, Value::intList({p53}));  // no warning per list element
   EXPECT_EQ(log.lines().size(), 2u);
+}
+
+// What the writer accepts reads back; what the reader would reject, the writer refuses first.
+TEST(ValueEncoding, EveryWrittenValueReadsBackAtTheEdgesOfItsRange) {
+  test::Registry registry;
+  test::LogCapture log;  // precision warnings
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+  constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+  constexpr int64_t kMaxMs = 8640000000000000;
+  const auto readBack = [&](const Value& v) {
+    BinaryWriter w(registry);
+    w.writeValue(v);
+    BinaryReader r(w.toBytes(), registry);
+    Value back = r.readValue();
+    EXPECT_EQ(r.availableBytes(), 0u);
+    return back;
+  };
+  struct Accepted {
+    const char* name;
+    Value value;
+    Value expected;
+  };
+  const std::vector<Accepted> accepted = {
+      {"largest integer below 2^63", Value(kMax - 1023), Value(kMax - 1023)},
+      {"rounds down to 2^63 - 1024", Value(kMax - 512 - 1), Value(kMax - 1023)},
+      {"smallest integer", Value(kMin), Value(kMin)},
+      {"list of edge integers", Value::intList({kMin, kMax - 1023}),
+       Value::intList({kMin, kMax - 1023})},
+      {"date-time at the upper limit", Value::make<DateTime>(kMaxMs * 1000 + 999, true),
+       Value::make<DateTime>(kMaxMs * 1000, true)},
+      {"date-time at the lower limit", Value::make<DateTime>(-kMaxMs * 1000, false),
+       Value::make<DateTime>(-kMaxMs * 1000, false)},
+      {"duration of the largest whole milliseconds that survive",
+       Value::make<Duration>((kMax / 1000 - 1023) * 1000),
+       Value::make<Duration>((kMax / 1000 - 1023) * 1000)},
+      {"most negative duration that survives", Value::make<Duration>(-(kMax / 1000 - 1023) * 1000),
+       Value::make<Duration>(-(kMax / 1000 - 1023) * 1000)},
+      {"last minute of the day", Value::make<TimeOfDay>(23, 59), Value::make<TimeOfDay>(23, 59)},
+  };
+  for (const auto& c : accepted) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(readBack(c.value), c.expected);
+  }
+  const std::vector<std::pair<const char*, Value>> refused = {
+      {"largest integer", Value(kMax)},
+      {"rounds up to 2^63", Value(kMax - 511)},
+      {"a list holding one", Value::intList({1, kMax})},
+      {"a set holding one", Value::intSet(OrderedSet<int64_t>({kMax}))},
+      {"nested in a map", Value::map([&] {
+         ValueMap m;
+         m.set("n", kMax);
+         return m;
+       }())},
+      {"largest duration", Value::make<Duration>(kMax)},
+      {"smallest duration", Value::make<Duration>(kMin)},
+      {"duration that rounds past the limit", Value::make<Duration>((kMax / 1000) * 1000)},
+      {"minute 60", Value::make<TimeOfDay>(0, 60)},
+      {"negative minute", Value::make<TimeOfDay>(1, -1)},
+      {"negative hour", Value::make<TimeOfDay>(-1, 30)},
+  };
+  for (const auto& [name, value] : refused) {
+    SCOPED_TRACE(name);
+    BinaryWriter w(registry);
+    EXPECT_THROW(w.writeValue(value), RangeError);
+  }
+}
+
+TEST(ValueEncoding, DateTimesOutsideTheirRangeAreRefusedWithoutOverflow) {
+  constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+  constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+  for (const int64_t micros : {kMin, kMin + 1, kMax, int64_t{-8640000000000001000}}) {
+    EXPECT_THROW(DateTime(micros, true), RangeError) << micros;
+  }
+  EXPECT_EQ(DateTime(-1, true).millisecondsSinceEpoch(), -1);
+  EXPECT_EQ(DateTime(-1000, true).millisecondsSinceEpoch(), -1);
+  EXPECT_EQ(DateTime(-1001, true).millisecondsSinceEpoch(), -2);
+}
+
+TEST(ValueEncoding, NestingIsLimitedOnWriteAndOnRead) {
+  test::Registry registry;
+  // Each level is kept by the chain as well, so destroying it never recurses.
+  const auto chain = [](int depth, bool maps) {
+    std::vector<Value> levels = {Value(1)};
+    for (int i = 0; i < depth; ++i) {
+      if (maps) {
+        ValueMap m;
+        m.set("k", levels.back());
+        levels.push_back(Value::map(std::move(m)));
+      } else {
+        levels.push_back(Value::list({levels.back()}));
+      }
+    }
+    return levels;
+  };
+  for (const bool maps : {false, true}) {
+    SCOPED_TRACE(maps ? "maps" : "lists");
+    auto deepest = chain(ranges::kMaxNestingDepth, maps);
+    BinaryWriter w(registry);
+    w.writeValue(deepest.back());
+    BinaryReader r(w.toBytes(), registry);
+    EXPECT_EQ(r.readValue(), deepest.back());
+    while (!deepest.empty())
+      deepest.pop_back();
+
+    for (const int depth : {ranges::kMaxNestingDepth + 1, 50000}) {
+      auto tooDeep = chain(depth, maps);
+      BinaryWriter refused(registry);
+      EXPECT_THROW(refused.writeValue(tooDeep.back()), QuilletError) << depth;
+      InspectorWriter inspector(registry);
+      EXPECT_THROW(inspector.writeValue(tooDeep.back()), QuilletError) << depth;
+      while (!tooDeep.empty())
+        tooDeep.pop_back();
+    }
+  }
+  // Bytes of a list 100,000 levels deep read as a clear error, not a crash.
+  std::vector<uint8_t> bytes;
+  for (int i = 0; i < 100000; ++i)
+    bytes.insert(bytes.end(), {0x0A, 1, 0, 0, 0});
+  bytes.push_back(0);
+  BinaryReader r(bytes, registry);
+  EXPECT_THROW(r.readValue(), QuilletError);
 }
 
 TEST(ValueEncoding, UnregisteredTypeFailsWithItsName) {

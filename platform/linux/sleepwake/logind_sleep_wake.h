@@ -6,21 +6,15 @@
 #include <QObject>
 
 #include <functional>
-#include <memory>
-
-class QSocketNotifier;
 
 namespace vellicor::platform::linux_desktop {
 
-// Sleep and wake from logind, the end of the session from signals:
-// - org.freedesktop.login1.Manager PrepareForSleep(false) on `bus` (the system bus in the
-//   program; tests use a private bus) → "woke_up"; PrepareForSleep(true) → "sleep". Only
-//   signals from the owner of the name org.freedesktop.login1 count.
-// - SIGTERM and SIGHUP (the session ending, a service manager stopping the program) →
-//   "terminate_app", delivered on the event loop.
+// Sleep and wake from logind: org.freedesktop.login1.Manager PrepareForSleep(false) on `bus`
+// (the system bus in the program; tests use a private bus) → "woke_up"; PrepareForSleep(true)
+// → "sleep". Only signals from the owner of the name org.freedesktop.login1 count. The end of
+// the session (SIGTERM, SIGHUP) is the runner's: it ends the event loop in order.
 // `terminateWindow` runs `terminate` (the owner ends the window and the event loop).
-// One instance per process: it owns the signal dispositions while it lives and restores the
-// previous ones when destroyed. UI thread only.
+// UI thread only.
 class LogindSleepWakeMonitor final : public QObject, public desktop::SleepWakeMonitor {
   Q_OBJECT
 
@@ -39,14 +33,12 @@ class LogindSleepWakeMonitor final : public QObject, public desktop::SleepWakeMo
   void prepareForSleep(bool sleeping);
 
  private:
-  void signalArrived();
   void report(const QString& name);
 
   QDBusConnection bus_;
   std::function<void()> terminate_;
   Handler handler_;
   bool listening_ = false;
-  std::unique_ptr<QSocketNotifier> signalNotifier_;
 };
 
 }  // namespace vellicor::platform::linux_desktop

@@ -1,7 +1,6 @@
 #include "desktop/desktop_preferences.h"
 
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVariant>
 
@@ -10,7 +9,6 @@ namespace vellicor::runner::desktop {
 namespace {
 
 constexpr int kPortalTimeoutMs = 1000;
-const char kNotificationService[] = "org.freedesktop.Notifications";
 
 }  // namespace
 
@@ -37,22 +35,6 @@ std::optional<bool> portalPrefersDark() {
     return std::nullopt;
   }
   return value.toUInt() == 1;
-}
-
-bool notificationServiceAvailable() {
-  QDBusConnection bus = QDBusConnection::sessionBus();
-  if (!bus.isConnected() || bus.interface() == nullptr) {
-    return false;
-  }
-  const QString name = QString::fromLatin1(kNotificationService);
-  if (bus.interface()->isServiceRegistered(name).value()) {
-    return true;
-  }
-  const QDBusMessage reply = bus.call(QDBusMessage::createMethodCall(
-      QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-      QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListActivatableNames")));
-  return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
-         reply.arguments().constFirst().toStringList().contains(name);
 }
 
 }  // namespace vellicor::runner::desktop

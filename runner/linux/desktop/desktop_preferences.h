@@ -10,8 +10,4 @@ namespace vellicor::runner::desktop {
 // when no portal answers within a second or the value has another form.
 std::optional<bool> portalPrefersDark();
 
-// A notification service (org.freedesktop.Notifications) has an owner on the session bus or
-// can be started by it. False without a session bus.
-bool notificationServiceAvailable();
-
 }  // namespace vellicor::runner::desktop

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <exception>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -68,8 +70,13 @@ void X11WindowsServices::showAndActivate() {
   window_->requestActivate();
 }
 
-bool X11WindowsServices::setBorderColor(std::uint32_t) {
-  return false;
+bool X11WindowsServices::setBorderColor(std::uint32_t colorRef) {
+  if (!hasWindow()) {
+    return false;
+  }
+  // A COLORREF is 0x00BBGGRR.
+  window_->setBorderColor(QColor(colorRef & 0xFF, (colorRef >> 8) & 0xFF, (colorRef >> 16) & 0xFF));
+  return true;
 }
 
 std::optional<Rect> X11WindowsServices::workArea() {
@@ -105,9 +112,6 @@ std::optional<std::uint32_t> X11WindowsServices::readUserDword(std::u16string_vi
     }
     return *dark ? 0U : 1U;
   }
-  if (subKey == kPushNotificationsKey && valueName == u"ToastEnabled") {
-    return desktop::notificationServiceAvailable() ? 1U : 0U;
-  }
   return std::nullopt;
 }
 
@@ -133,12 +137,22 @@ std::size_t X11WindowsServices::sendKeyInputs(std::span<const KeyInput> inputs) 
   return sent;
 }
 
+// Both reach into files and windows that anyone may have made; whatever goes wrong (memory
+// included), the call still gets the method's answer for "nothing": false or "".
 bool X11WindowsServices::copyImageToClipboard(const std::u16string& path) {
-  return desktop::copyImageToClipboard(QString::fromStdU16String(path));
+  try {
+    return desktop::copyImageToClipboard(QString::fromStdU16String(path));
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 std::u16string X11WindowsServices::frontAppName() {
-  return QString::fromStdString(activeWindowName_.frontAppName()).toStdU16String();
+  try {
+    return QString::fromStdString(activeWindowName_.frontAppName()).toStdU16String();
+  } catch (const std::exception&) {
+    return {};
+  }
 }
 
 }  // namespace vellicor::runner::x11

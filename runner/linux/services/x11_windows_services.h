@@ -14,8 +14,8 @@ namespace vellicor::runner::x11 {
 // native pixels of the X screen, as on Windows in physical pixels. The registry reads that
 // the portable handler makes are answered from the desktop: "SystemUsesLightTheme" from the
 // settings portal's colour scheme (0 when it prefers dark, 1 otherwise, none without a
-// portal), "ToastEnabled" 1 when a notification service is on the session bus, else 0; every
-// other value is missing. `x11` and the window must outlive the services (a destroyed window
+// portal); every other value is missing, "ToastEnabled" too (the desktop has no switch that
+// blocks an application's notifications, so they count as allowed). `x11` and the window must outlive the services (a destroyed window
 // makes hasWindow false). UI thread only.
 class X11WindowsServices : public WindowsServices {
  public:

@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <optional>
+#include <string>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -103,6 +107,68 @@ TEST_F(ActiveWindow, WindowWithoutPidIsNamedByItsClass) {
   EXPECT_FALSE(x11_->property32First(window, x11_->atom("_NET_WM_PID"), XA_CARDINAL));
   EXPECT_TRUE(activate(window));
   EXPECT_EQ(lookup().frontAppName(), "ProbeClass");
+  XDestroyWindow(display, window);
+  x11_->sync();
+}
+
+// A window of this process (by _NET_WM_PID) whose text properties each test case sets.
+TEST_F(ActiveWindow, ClassAndClientMachineAreDecodedByTheirType) {
+  Display* display = x11_->display();
+  const Window window = XCreateSimpleWindow(display, x11_->root(), 50, 50, 200, 100, 0, 0, 0);
+  const unsigned long pid = static_cast<unsigned long>(QCoreApplication::applicationPid());
+  XChangeProperty(display, window, x11_->atom("_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&pid), 1);
+  XMapWindow(display, window);
+  x11_->sync();
+  ASSERT_TRUE(activate(window));
+  const std::string self =
+      std::filesystem::path(QCoreApplication::applicationFilePath().toStdString())
+          .filename()
+          .string();
+  const std::string host = ActiveWindowName::hostName();
+  ASSERT_FALSE(host.empty());
+  std::string upperHost = host;
+  for (char& c : upperHost) {
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  const Atom string = XA_STRING;
+  const Atom utf8 = x11_->atom("UTF8_STRING");
+
+  struct Case {
+    const char* name;
+    std::optional<std::string> machine;  // WM_CLIENT_MACHINE as STRING, none: absent
+    Atom classType;
+    std::string classBytes;  // WM_CLASS: instance NUL class NUL
+    std::string expected;
+  };
+  using namespace std::string_literals;
+  const Case cases[] = {
+      {"this host", host, string, "probe\0Probe\0"s, self},
+      {"this host in capitals", upperHost, string, "probe\0Probe\0"s, self},
+      {"no client machine", std::nullopt, string, "probe\0Probe\0"s, self},
+      // A pid of another host names no process here: the class is the name.
+      {"another host", "elsewhere.invalid"s, string, "probe\0Remote Probe\0"s, "Remote Probe"},
+      {"a host name that only starts alike", host + "x", string, "probe\0Probe\0"s, "Probe"},
+      // STRING is Latin-1: "Caf" e-acute.
+      {"Latin-1 class", "elsewhere.invalid"s, string, "caf\xe9\0Caf\xe9\0"s, "Caf\xc3\xa9"},
+      {"UTF-8 class", "elsewhere.invalid"s, utf8, "caf\xc3\xa9\0Caf\xc3\xa9\0"s, "Caf\xc3\xa9"},
+      {"class without its final NUL", "elsewhere.invalid"s, string, "probe\0Tail"s, "Tail"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.machine) {
+      XChangeProperty(display, window, XA_WM_CLIENT_MACHINE, XA_STRING, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(c.machine->data()),
+                      static_cast<int>(c.machine->size()));
+    } else {
+      XDeleteProperty(display, window, XA_WM_CLIENT_MACHINE);
+    }
+    XChangeProperty(display, window, XA_WM_CLASS, c.classType, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(c.classBytes.data()),
+                    static_cast<int>(c.classBytes.size()));
+    x11_->sync();
+    EXPECT_EQ(lookup().frontAppName(), c.expected);
+  }
   XDestroyWindow(display, window);
   x11_->sync();
 }

@@ -1,5 +1,6 @@
 #include "desktop/image_clipboard.h"
 #include "tests/desktop_test_support.h"
+#include "tests/hostile_files.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -12,6 +13,7 @@
 namespace vellicor::runner::desktop {
 namespace {
 
+using std::chrono_literals::operator""s;
 using testing::runProgram;
 using testing::spin;
 
@@ -85,20 +87,36 @@ class ImageClipboard : public ::testing::Test {
   QTemporaryDir dir_;
 };
 
-TEST_F(ImageClipboard, PngFileIsOfferedAsPngAndBmp) {
-  QByteArray png;
-  QBuffer buffer(&png);
+QByteArray encoded(const QImage& image, const char* format, int quality = -1) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  probeImage().save(&buffer, "PNG");
-  ASSERT_TRUE(copyImageToClipboard(write(QStringLiteral("probe.png"), png)));
+  image.save(&buffer, format, quality);
+  return bytes;
+}
+
+TEST_F(ImageClipboard, PngFileIsOfferedAsItsOwnBytesAndAsBmp) {
+  // Stored without compression: a re-encoded copy would differ.
+  const QByteArray png = encoded(probeImage(), "PNG", 100);
+  const QString path = write(QStringLiteral("probe.png"), png);
+  ASSERT_TRUE(copyImageToClipboard(path));
+  // The clipboard keeps the file open: it may go away meanwhile.
+  ASSERT_TRUE(QFile::remove(path));
 
   const QByteArray targets = readClipboard(QStringLiteral("TARGETS"));
   EXPECT_TRUE(targets.contains("image/png")) << targets.toStdString();
   EXPECT_TRUE(targets.contains("image/bmp")) << targets.toStdString();
-  const QImage read = QImage::fromData(readClipboard(QStringLiteral("image/png")), "PNG");
-  EXPECT_EQ(read.size(), QSize(40, 30));
+  EXPECT_EQ(readClipboard(QStringLiteral("image/png")), png);
   EXPECT_EQ(QImage::fromData(readClipboard(QStringLiteral("image/bmp")), "BMP").size(),
             QSize(40, 30));
+}
+
+TEST_F(ImageClipboard, AnImageNamedPngThatIsNotOneIsEncodedAsPng) {
+  ASSERT_TRUE(
+      copyImageToClipboard(write(QStringLiteral("photo.png"), encoded(probeImage(), "JPG"))));
+  const QByteArray png = readClipboard(QStringLiteral("image/png"));
+  EXPECT_TRUE(png.startsWith("\x89PNG")) << png.left(8).toHex().toStdString();
+  EXPECT_EQ(QImage::fromData(png, "PNG").size(), QSize(40, 30));
 }
 
 TEST_F(ImageClipboard, JpegWithOrientationSixComesOutTurnedClockwise) {
@@ -117,7 +135,27 @@ TEST_F(ImageClipboard, MissingOrUndecodableFileLeavesTheClipboardAlone) {
   ASSERT_EQ(readClipboard(QStringLiteral("UTF8_STRING")), "kept text");
   EXPECT_FALSE(copyImageToClipboard(dir_.filePath(QStringLiteral("missing.png"))));
   EXPECT_FALSE(copyImageToClipboard(write(QStringLiteral("bad.png"), "not an image at all")));
+  // The signature alone names no picture.
+  EXPECT_FALSE(copyImageToClipboard(
+      write(QStringLiteral("signature.png"), QByteArray("\x89PNG\r\n\x1a\n", 8))));
   EXPECT_FALSE(copyImageToClipboard(QString()));
+  spin(100);
+  EXPECT_EQ(readClipboard(QStringLiteral("UTF8_STRING")), "kept text");
+}
+
+TEST_F(ImageClipboard, HostileFilesAnswerFalseAtOnce) {
+  setClipboardTextElsewhere(QStringLiteral("kept text"), dir_.filePath(QStringLiteral("t.txt")));
+  ASSERT_EQ(readClipboard(QStringLiteral("UTF8_STRING")), "kept text");
+  for (const auto& c : testing::kHostileCases) {
+    SCOPED_TRACE(c.name);
+    const QString path = dir_.filePath(QString::fromUtf8(c.stem) + QStringLiteral(".png"));
+    const std::filesystem::path file = QFile::encodeName(path).toStdString();
+    ASSERT_TRUE(testing::makeHostile(file, c.kind));
+    bool copied = true;
+    // A bound for hangs only; the benchmark shows the cost.
+    EXPECT_TRUE(testing::returnsInTime([&] { copied = copyImageToClipboard(path); }, file, 5s));
+    EXPECT_FALSE(copied);
+  }
   spin(100);
   EXPECT_EQ(readClipboard(QStringLiteral("UTF8_STRING")), "kept text");
 }

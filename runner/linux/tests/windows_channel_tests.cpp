@@ -4,6 +4,7 @@
 #include "runner/common/runner_messages.h"
 #include "services/windows_channel_server.h"
 #include "tests/desktop_test_support.h"
+#include "tests/hostile_files.h"
 #include "x11/pointer_poller.h"
 #include "x11/popup_window.h"
 #include "x11/x11_connection.h"
@@ -104,7 +105,9 @@ class WindowsChannel : public ::testing::Test {
 TEST_F(WindowsChannel, WindowMethodsActOnTheRunnerWindow) {
   EXPECT_EQ(value("getDwmBounds"), EncodableValue(0));
   EXPECT_EQ(value("setFrameChanged"), EncodableValue(true));
-  EXPECT_EQ(value("setDmwBorderColor", EncodableMap{{"color", 0x00FF00}}), EncodableValue(false));
+  // A COLORREF is 0x00BBGGRR.
+  EXPECT_EQ(value("setDmwBorderColor", EncodableMap{{"color", 0x3366CC}}), EncodableValue(true));
+  EXPECT_EQ(window_->borderColor(), QColor(0xCC, 0x66, 0x33));
 
   // Hidden: placed in native pixels, scale × position truncated.
   EXPECT_EQ(value("moveWindowNA", EncodableMap{{"x", 100.7}, {"y", 20.2}, {"scaleFactor", 1.5}}),
@@ -126,12 +129,20 @@ TEST_F(WindowsChannel, WindowMethodsActOnTheRunnerWindow) {
   EXPECT_EQ(value("moveWindowNA", EncodableMap{{"x", 40}, {"y", 50}, {"scaleFactor", 1.0}}),
             EncodableValue(true));
   EXPECT_TRUE(waitUntil([&] { return nativePosition() == QPoint(40, 50); }));
+  // The frame is drawn on the window's edge pixels, above the content.
+  window_->update();
+  spin(300);
+  const QString corner = QString::fromUtf8(
+      runProgram("import", {"-window", "root", "-crop", "1x1+40+50", "-depth", "8", "txt:-"})
+          .output);
+  EXPECT_TRUE(corner.contains("#CC6633")) << corner.toStdString();
 
   // Without a window every window method answers false or 0.
   window_->destroy();
   EXPECT_EQ(value("showActivate"), EncodableValue(false));
   EXPECT_EQ(value("centerWindow"), EncodableValue(false));
   EXPECT_EQ(value("setFrameChanged"), EncodableValue(false));
+  EXPECT_EQ(value("setDmwBorderColor", EncodableMap{{"color", 0x616161}}), EncodableValue(false));
   EXPECT_EQ(value("getDwmBounds"), EncodableValue(0));
   EXPECT_EQ(value("moveWindowNA", EncodableMap{{"x", 1.0}, {"y", 2.0}, {"scaleFactor", 1.0}}),
             EncodableValue(false));
@@ -141,7 +152,7 @@ TEST_F(WindowsChannel, DesktopQueriesAnswerWithoutErrors) {
   EXPECT_EQ(value("isHighContrast"), EncodableValue(false));
   // No settings portal on the test session bus.
   EXPECT_EQ(value("isDarkTaskbar"), EncodableValue(false));
-  // The session bus can start the notification service of the test machine.
+  // The desktop has no switch that blocks an application's notifications.
   EXPECT_EQ(value("isNotificationsEnabled"), EncodableValue(true));
   EXPECT_EQ(value("isNotificationsEnabled", EncodableMap{{"appUserModelId", "vellicor.desktop"}}),
             EncodableValue(true));
@@ -149,6 +160,21 @@ TEST_F(WindowsChannel, DesktopQueriesAnswerWithoutErrors) {
   EXPECT_EQ(value("copyImage", EncodableMap{{"imagePath", "/nonexistent/picture.png"}}),
             EncodableValue(false));
   EXPECT_EQ(value("copyImage"), EncodableValue(false));
+  EXPECT_EQ(value("copyImage", EncodableMap{{"imagePath", 42}}), EncodableValue(false));
+}
+
+TEST_F(WindowsChannel, CopyImageOfAFifoIsAnsweredFalseAtOnce) {
+  QTemporaryDir dir;
+  const std::filesystem::path fifo = QFile::encodeName(dir.filePath("pipe.png")).toStdString();
+  ASSERT_TRUE(testing::makeHostile(fifo, testing::Hostile::fifo));
+  std::optional<EncodableValue> answer;
+  // A bound for hangs only.
+  EXPECT_TRUE(testing::returnsInTime(
+      [&] {
+        answer = value("copyImage", EncodableMap{{"imagePath", fifo.string()}});
+      },
+      fifo, std::chrono::seconds(5)));
+  EXPECT_EQ(answer, EncodableValue(false));
 }
 
 // A settings portal on the test's session bus while it lives.

@@ -4,7 +4,10 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <sys/utsname.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <string_view>
 #include <system_error>
@@ -27,7 +30,7 @@ ActiveWindowName::ActiveWindowName(const X11Connection& x11)
 
 ActiveWindowName::ActiveWindowName(const X11Connection& x11, std::vector<fs::path> applicationDirs,
                                    std::string searchPath)
-    : x11_(x11), applicationDirs_(std::move(applicationDirs)), searchPath_(std::move(searchPath)) {}
+    : x11_(x11), entries_(std::move(applicationDirs)), searchPath_(std::move(searchPath)) {}
 
 std::optional<fs::path> ActiveWindowName::processExecutable(unsigned long pid) {
   if (pid == 0) {
@@ -45,22 +48,43 @@ std::optional<fs::path> ActiveWindowName::processExecutable(unsigned long pid) {
   return fs::path(target);
 }
 
-std::string ActiveWindowName::programName(const fs::path& executable) const {
-  if (auto name = xdg::desktopEntryNameFor(executable, applicationDirs_, searchPath_)) {
+std::string ActiveWindowName::hostName() {
+  // Xlib fills WM_CLIENT_MACHINE from the node name.
+  struct utsname names {};
+  return ::uname(&names) == 0 ? std::string(names.nodename) : std::string();
+}
+
+bool ActiveWindowName::isLocalWindow(Window window) const {
+  const auto machine = x11_.textProperty(window, XA_WM_CLIENT_MACHINE);
+  if (!machine) {
+    return true;
+  }
+  // Host names ignore case.
+  const std::string host = hostName();
+  return std::equal(machine->begin(), machine->end(), host.begin(), host.end(), [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) ==
+           std::tolower(static_cast<unsigned char>(b));
+  });
+}
+
+std::string ActiveWindowName::programName(const fs::path& executable) {
+  if (auto name = entries_.nameFor(executable, searchPath_)) {
     return *name;
   }
   return executable.filename().string();
 }
 
-std::string ActiveWindowName::frontAppName() const {
+std::string ActiveWindowName::frontAppName() {
   const auto active = x11_.property32First(x11_.root(), x11_.atom("_NET_ACTIVE_WINDOW"), XA_WINDOW);
   if (!active || *active == 0) {
     return {};
   }
   const Window window = *active;
-  if (const auto pid = x11_.property32First(window, x11_.atom("_NET_WM_PID"), XA_CARDINAL)) {
-    if (const auto executable = processExecutable(*pid)) {
-      return programName(*executable);
+  if (isLocalWindow(window)) {
+    if (const auto pid = x11_.property32First(window, x11_.atom("_NET_WM_PID"), XA_CARDINAL)) {
+      if (const auto executable = processExecutable(*pid)) {
+        return programName(*executable);
+      }
     }
   }
   if (const auto cls = x11_.windowClass(window)) {

@@ -10,7 +10,11 @@
 
 namespace vellicor::runner::x11 {
 
-PopupWindow::PopupWindow(const X11Connection& x11) : x11_(x11) {
+PopupWindow::PopupWindow(const X11Connection& x11)
+    : x11_(x11), border_(std::make_unique<WindowBorder>(contentItem())) {
+  QSurfaceFormat format = requestedFormat();
+  format.setAlphaBufferSize(8);  // chosen with the visual, so before create()
+  setFormat(format);
   setTitle(QStringLiteral("Vellicor"));
   setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
   setGeometry(QRect(kOrigin, kSize));
@@ -20,6 +24,14 @@ PopupWindow::PopupWindow(const X11Connection& x11) : x11_(x11) {
 }
 
 PopupWindow::~PopupWindow() = default;
+
+void PopupWindow::setBorderColor(const QColor& color) {
+  border_->setColor(color);
+}
+
+QColor PopupWindow::borderColor() const {
+  return border_->color();
+}
 
 void PopupWindow::handleInstanceCommand(long command) {
   if (command == kInstanceShow) {

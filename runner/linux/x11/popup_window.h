@@ -1,8 +1,11 @@
 #pragma once
 
+#include "x11/window_border.h"
 #include "x11/x11_connection.h"
 
 #include <QQuickWindow>
+
+#include <memory>
 
 namespace vellicor::runner::x11 {
 
@@ -11,7 +14,9 @@ namespace vellicor::runner::x11 {
 // _NET_WM_STATE_ABOVE and _NET_WM_STATE_SKIP_TASKBAR), WM_CLASS of single_instance.h. It is
 // created hidden at (10, 10) with 500 x 600 logical pixels; the toolkit scales logical pixels
 // by the screen's DPI (Xft.dpi / 96), so at 144 DPI the native window is (15, 15) 750 x 900.
-// Nothing here shows it. `x11` must outlive the window. UI thread only.
+// The window has an alpha channel (a 32-bit visual where the server has one), so that a
+// compositing manager can show a translucent background. Nothing here shows it. `x11` must outlive
+// the window. UI thread only.
 class PopupWindow : public QQuickWindow {
   Q_OBJECT
 
@@ -26,6 +31,10 @@ class PopupWindow : public QQuickWindow {
 
   // The X11 window id (exists from construction on).
   XWindow nativeWindow() const { return static_cast<XWindow>(winId()); }
+
+  // The frame colour (DWM's border colour on Windows), drawn one device pixel wide.
+  void setBorderColor(const QColor& color);
+  QColor borderColor() const;
 
   // Acts on an instance message: kInstanceShow reports showRequested when the window is
   // hidden (a visible window ignores it); kInstanceDestroy reports destroyRequested; other
@@ -47,6 +56,7 @@ class PopupWindow : public QQuickWindow {
   void applyWindowState();
 
   const X11Connection& x11_;
+  std::unique_ptr<WindowBorder> border_;  // a child item of the content item
 };
 
 }  // namespace vellicor::runner::x11

@@ -1,7 +1,9 @@
 #include "x11/x11_connection.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
+
+#include <string_view>
 
 namespace vellicor::runner::x11 {
 
@@ -71,14 +73,50 @@ std::optional<unsigned long> X11Connection::property32First(Window window, Atom 
   return values->front();
 }
 
-std::optional<std::pair<std::string, std::string>> X11Connection::windowClass(Window window) const {
-  XClassHint hint{nullptr, nullptr};
-  if (XGetClassHint(display_, window, &hint) == 0) {
+std::optional<std::string> X11Connection::textProperty(Window window, Atom property) const {
+  constexpr long kMaxLongs = 1024;  // 4 KiB
+  Atom actualType = None;
+  int actualFormat = 0;
+  unsigned long count = 0;
+  unsigned long remaining = 0;
+  unsigned char* raw = nullptr;
+  const int status =
+      XGetWindowProperty(display_, window, property, 0, kMaxLongs, False, AnyPropertyType,
+                         &actualType, &actualFormat, &count, &remaining, &raw);
+  std::unique_ptr<unsigned char, XFreeDeleter> data(raw);
+  if (status != Success || actualType == None || actualFormat != 8) {
     return std::nullopt;
   }
-  std::unique_ptr<char, XFreeDeleter> name(hint.res_name);
-  std::unique_ptr<char, XFreeDeleter> cls(hint.res_class);
-  return std::make_pair(std::string(name ? name.get() : ""), std::string(cls ? cls.get() : ""));
+  const auto* bytes = reinterpret_cast<const char*>(data.get());
+  if (actualType == atom("UTF8_STRING")) {
+    return std::string(bytes, count);
+  }
+  std::string text;
+  text.reserve(count);
+  for (unsigned long i = 0; i < count; ++i) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if (c < 0x80) {
+      text += static_cast<char>(c);
+    } else {
+      text += static_cast<char>(0xC0 | (c >> 6));
+      text += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return text;
+}
+
+std::optional<std::pair<std::string, std::string>> X11Connection::windowClass(Window window) const {
+  const auto value = textProperty(window, XA_WM_CLASS);
+  if (!value) {
+    return std::nullopt;
+  }
+  // Two texts, each ended by a NUL: instance, class.
+  const std::string_view text(*value);
+  const auto end = text.find('\0');
+  const std::string_view instance = text.substr(0, end);
+  std::string_view cls = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+  cls = cls.substr(0, cls.find('\0'));
+  return std::make_pair(std::string(instance), std::string(cls));
 }
 
 void X11Connection::sync() const {

@@ -40,7 +40,12 @@ class X11Connection {
                                                        XAtom type) const;
   // The first value of property32, none when it is empty.
   std::optional<unsigned long> property32First(XWindow window, XAtom property, XAtom type) const;
-  // WM_CLASS as (instance, class); none when the window has no class hint.
+  // A text property (format 8) as UTF-8, decoded by its type: UTF8_STRING as it is, STRING
+  // (and any other type) as Latin-1. At most the first 4 KiB count. None when the window
+  // or the property is missing or has another format.
+  std::optional<std::string> textProperty(XWindow window, XAtom property) const;
+  // WM_CLASS as (instance, class), decoded as textProperty does; none when the window has no
+  // class hint.
   std::optional<std::pair<std::string, std::string>> windowClass(XWindow window) const;
 
   // Sends everything queued and waits until the server has handled it.

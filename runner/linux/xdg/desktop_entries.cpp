@@ -1,10 +1,9 @@
 #include "xdg/desktop_entries.h"
 
+#include "files/regular_file.h"
+
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
-#include <system_error>
 
 namespace vellicor::runner::xdg {
 
@@ -58,56 +57,6 @@ std::vector<std::string> execWords(std::string_view exec) {
     words.push_back(std::move(word));
   }
   return words;
-}
-
-std::optional<fs::path> resolveProgram(const std::string& program, std::string_view searchPath) {
-  if (program.empty()) {
-    return std::nullopt;
-  }
-  if (program.find('/') != std::string::npos) {
-    return fs::path(program);
-  }
-  std::size_t start = 0;
-  while (start <= searchPath.size()) {
-    const auto end = std::min(searchPath.find(':', start), searchPath.size());
-    const std::string_view dir = searchPath.substr(start, end - start);
-    if (!dir.empty()) {
-      fs::path candidate = fs::path(std::string(dir)) / program;
-      std::error_code error;
-      if (fs::is_regular_file(candidate, error)) {
-        return candidate;
-      }
-    }
-    start = end + 1;
-  }
-  return std::nullopt;
-}
-
-bool sameFile(const fs::path& a, const fs::path& b) {
-  std::error_code error;
-  return fs::equivalent(a, b, error) && !error;
-}
-
-std::optional<DesktopEntry> readEntry(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    return std::nullopt;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return parseDesktopEntry(text.str());
-}
-
-bool matches(const DesktopEntry& entry, const fs::path& executable, std::string_view searchPath) {
-  for (const std::string* value : {&entry.tryExec, &entry.exec}) {
-    const std::string program = value == &entry.tryExec ? *value : execProgram(*value);
-    if (const auto resolved = resolveProgram(program, searchPath)) {
-      if (sameFile(*resolved, executable)) {
-        return true;
-      }
-    }
-  }
-  return false;
 }
 
 std::string environment(const char* name) {
@@ -200,30 +149,21 @@ std::vector<fs::path> applicationDirectories() {
   return dirs;
 }
 
-std::optional<std::string> desktopEntryNameFor(const fs::path& executable,
-                                               const std::vector<fs::path>& dirs,
-                                               std::string_view searchPath) {
-  for (const fs::path& dir : dirs) {
-    std::error_code error;
-    std::vector<fs::path> files;
-    for (fs::recursive_directory_iterator
-             it(dir, fs::directory_options::skip_permission_denied, error),
-         last;
-         !error && it != last; it.increment(error)) {
-      if (it->path().extension() == ".desktop") {
-        files.push_back(it->path());
-      }
-    }
-    std::sort(files.begin(), files.end());
-    for (const fs::path& file : files) {
-      const auto entry = readEntry(file);
-      if (entry && entry->application && !entry->hidden && !entry->name.empty() &&
-          matches(*entry, executable, searchPath)) {
-        return entry->name;
-      }
-    }
+std::optional<DesktopEntry> readDesktopEntryFile(const fs::path& file) {
+  const auto opened = files::RegularFile::open(file);
+  if (!opened) {
+    return std::nullopt;
   }
-  return std::nullopt;
+  auto text = opened->read(0, kMaxDesktopEntryBytes);
+  if (!text) {
+    return std::nullopt;
+  }
+  if (opened->size() > kMaxDesktopEntryBytes) {
+    // A line cut by the limit is not read in half.
+    const auto lastBreak = text->rfind('\n');
+    text->resize(lastBreak == std::string::npos ? 0 : lastBreak + 1);
+  }
+  return parseDesktopEntry(*text);
 }
 
 }  // namespace vellicor::runner::xdg

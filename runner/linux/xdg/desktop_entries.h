@@ -31,12 +31,13 @@ std::string execProgram(std::string_view exec);
 // /usr/local/share:/usr/share).
 std::vector<std::filesystem::path> applicationDirectories();
 
-// The Name of the first visible application entry (directories in the given order, files in
-// name order, sub-folders included) whose TryExec or Exec program, resolved along `searchPath`
-// (a PATH value) when it has no slash, is the same file as `executable`. None when no entry
-// matches. Unreadable folders and files are skipped.
-std::optional<std::string> desktopEntryNameFor(const std::filesystem::path& executable,
-                                               const std::vector<std::filesystem::path>& dirs,
-                                               std::string_view searchPath);
+// At most this many bytes of a desktop entry file are read; the rest is ignored.
+inline constexpr std::size_t kMaxDesktopEntryBytes = 64 * 1024;
+
+// Reads a desktop entry file that is a regular file (or a link to one). Anything else (a
+// FIFO, a device, a directory, a link loop) and any failure give none, at once: the file is
+// opened without blocking and checked before it is read. Only its first
+// kMaxDesktopEntryBytes count, cut after their last line break when the file is longer.
+std::optional<DesktopEntry> readDesktopEntryFile(const std::filesystem::path& file);
 
 }  // namespace vellicor::runner::xdg

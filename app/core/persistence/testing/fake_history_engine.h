@@ -6,11 +6,13 @@
 
 #include "core/persistence/box_access.h"
 #include "core/persistence/stored_records.h"
+#include "store/quillet.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStringList>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -78,6 +80,15 @@ class RecordingBox final : public BoxAccess {
     }
   }
   void compact() override { call("compact"); }
+  std::vector<quillet::Key> keys() const override {
+    checkOpen();
+    std::vector<quillet::Key> keys;
+    for (const auto& [key, value] : *contents_) {
+      keys.push_back(key);
+    }
+    std::sort(keys.begin(), keys.end(), quillet::KeyLess());
+    return keys;
+  }
 
   // After n more successful writes (or compactions), every later one throws.
   void failFrom(int n) { failFrom_ = calls_ + n; }
@@ -118,8 +129,23 @@ class FakeHistoryEngine final : public HistoryStoreEngine {
     }
     home = folder;
   }
-  QString boxFilePath(const QString& name) const override {
-    return QDir(home).filePath(name + ".quillet");
+  // The fake's stand-in for a box's file.
+  QString boxFilePath(const QString& name) const { return QDir(home).filePath(name + ".box"); }
+  QStringList setBoxAside(const QString& name) override {
+    if (isBoxOpen(name)) {
+      throw quillet::QuilletError("box is open");
+    }
+    const QString path = boxFilePath(name);
+    if (!QFile::exists(path)) {
+      return {};
+    }
+    QString target = path + ".unreadable-" + QString::number(++asideCount);
+    if (failSetAside || !QFile::rename(path, target)) {
+      throw quillet::QuilletError("cannot rename " + path.toStdString());
+    }
+    contents.erase(name);
+    keys.erase(name);
+    return {target};
   }
   void registerHistoryAdapters() override { ++adapterRegistrations; }
   bool isBoxOpen(const QString& name) const override {
@@ -168,6 +194,8 @@ class FakeHistoryEngine final : public HistoryStoreEngine {
 
   QString home;
   bool failInit = false;
+  bool failSetAside = false;
+  int asideCount = 0;
   QStringList failOpen;
   int inits = 0;
   int adapterRegistrations = 0;

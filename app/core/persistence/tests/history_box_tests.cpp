@@ -41,6 +41,47 @@ TEST_F(HistoryBoxTest, NextIdCountsFromTheStoredCounter) {
   EXPECT_EQ(history_.nextId(), 42);
 }
 
+// A counter behind the stored ids, of another type or out of range never hands out an id in
+// use; at the end of the key range ids go on with the free ones from 1.
+TEST_F(HistoryBoxTest, NextIdNeverReusesAnIdInUse) {
+  constexpr std::int64_t kLast = 4294967295;
+  const struct {
+    const char* name;
+    Value counter;
+    std::vector<std::int64_t> order;
+    std::vector<std::int64_t> entries;  // integer keys holding entries
+    std::vector<std::int64_t> next;     // ids of three calls in a row
+  } cases[] = {
+      {"counter ahead", Value(10), {3, 2}, {3, 2}, {11, 12, 13}},
+      {"counter behind the entries", Value(1), {3, 2, 1}, {3, 2, 1}, {4, 5, 6}},
+      {"counter behind the order only", Value(0), {9}, {}, {10, 11, 12}},
+      {"an entry outside the order", Value(2), {2}, {2, 40}, {41, 42, 43}},
+      {"counter as text", Value("x"), {5}, {5}, {6, 7, 8}},
+      {"negative counter", Value(-30), {2}, {2}, {3, 4, 5}},
+      {"counter past the range", Value(int64_t{1} << 40), {2}, {2}, {3, 4, 5}},
+      {"counter at the end", Value(kLast), {kLast, 1, 2}, {kLast, 1, 2}, {3, 4, 5}},
+      {"entry at the end", Value(7), {kLast, 2, 4}, {kLast, 2, 4}, {8, 9, 10}},
+      {"wrapped counter", Value(3), {kLast, 4, 1}, {kLast, 4, 1}, {5, 6, 7}},
+      {"wrapping past a gap", Value(kLast - 1), {kLast, 1, 3}, {kLast, 1, 3}, {2, 4, 5}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    contents_->clear();
+    (*contents_)[Key("__next_id__")] = c.counter;
+    (*contents_)[Key("__order__")] = Value::intList(c.order);
+    for (std::int64_t id : c.entries) {
+      (*contents_)[Key(id)] = Value::make<StoredClipboardEntry>(entry(id, "e"));
+    }
+    HistoryBox history(box_);
+    std::vector<std::int64_t> got;
+    for (size_t i = 0; i < c.next.size(); ++i) {
+      got.push_back(history.nextId());
+    }
+    EXPECT_EQ(got, c.next);
+    EXPECT_EQ((*contents_)[Key("__next_id__")], Value(c.next.back()));
+  }
+}
+
 TEST_F(HistoryBoxTest, StoredOrderForms) {
   const struct {
     const char* name;
@@ -53,6 +94,8 @@ TEST_F(HistoryBoxTest, StoredOrderForms) {
       {"any values", Value::list({Value(5), Value("x"), Value(2.5), Value(9)}), {5, 9}},
       {"out of key range", Value::intList({0, -3, 4294967296, 4294967295}), {4294967295}},
       {"strings", Value::stringList({"1"}), {}},
+      {"duplicates keep their first place", Value::intList({3, 1, 3, 2, 1}), {3, 1, 2}},
+      {"duplicates among any values", Value::list({Value(4), Value(4), Value(6)}), {4, 6}},
   };
   for (const auto& c : cases) {
     contents_->clear();

@@ -1,11 +1,6 @@
 #include "core/persistence/history_record_adapters.h"
 
-#include "store/binary_reader.h"
-#include "store/binary_writer.h"
-#include "store/builtin_adapters.h"
-#include "store/builtin_types.h"
-#include "store/quillet_error.h"
-#include "store/type_registry.h"
+#include "store/quillet.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "core/preferences/json_preference_store.h"
 #include "core/securestore/keychain_secure_store.h"
 #include "core/securestore/tests/keyring_daemon.h"
-#include "store/storage_engine.h"
+#include "store/quillet.h"
 
 #include <gtest/gtest.h>
 

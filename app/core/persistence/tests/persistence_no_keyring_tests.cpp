@@ -8,7 +8,7 @@
 #include "core/securestore/keychain_secure_store.h"
 #include "core/securestore/tests/keyring_daemon.h"
 #include "i18n/translation_registry.h"
-#include "store/storage_engine.h"
+#include "store/quillet.h"
 
 #include <gtest/gtest.h>
 
@@ -58,8 +58,8 @@ TEST(NoKeyring, DesktopServiceUsesTheApplicationSupportFolder) {
   QuilletHistoryEngine historyEngine(engine);
   securestore::KeychainSecureStore secure("vellicor-persistence-test");
   i18n::TranslationRegistry languages;
-  auto service = securestore::testing::await(
-      initDesktopPersistence({.secureStore = secure, .engine = historyEngine, .languages = languages}));
+  auto service = securestore::testing::await(initDesktopPersistence(
+      {.secureStore = secure, .engine = historyEngine, .languages = languages}));
   const QString support = QDir(data.path()).filePath("vellicor");
   EXPECT_EQ(service->imagesDir(), QDir(support).filePath("images"));
   EXPECT_EQ(service->storeDir(), QDir(support).filePath("quillet"));

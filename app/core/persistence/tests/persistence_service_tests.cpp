@@ -288,12 +288,12 @@ TEST_F(PersistenceServiceTest, LostKeyNeverOpensOverTheOldHistory) {
 
   auto service = start();
   ASSERT_FALSE(service->inMemoryMode());
-  const QStringList aside = QDir(engine_.home).entryList({"history_enc.quillet.unreadable-*"});
+  const QStringList aside = QDir(engine_.home).entryList({"history_enc.box.unreadable-*"});
   ASSERT_EQ(aside.size(), 1);
   ASSERT_EQ(warnings().size(), 1);
   EXPECT_TRUE(warnings()[0].startsWith(
-      "PersistenceService: The encrypted history cannot be read with the current key (a new "
-      "history key was made); its files were kept as "));
+      "PersistenceService: The history box \"history_enc\" cannot be read with the current "
+      "key (a new history key was made); its files were kept as "));
   EXPECT_TRUE(warnings()[0].endsWith(QDir(engine_.home).filePath(aside[0])));
   EXPECT_TRUE(QFile::exists(boxFile));  // a new, empty box
 }
@@ -307,7 +307,7 @@ TEST_F(PersistenceServiceTest, MismatchedKeyIsSetAsideToo) {
   auto service = start();
   ASSERT_FALSE(service->inMemoryMode());
   EXPECT_EQ(engine_.opened.mid(1), QStringList({"history_enc encrypted", "history_enc encrypted"}));
-  EXPECT_EQ(QDir(engine_.home).entryList({"history_enc.quillet.unreadable-*"}).size(), 1);
+  EXPECT_EQ(QDir(engine_.home).entryList({"history_enc.box.unreadable-*"}).size(), 1);
   ASSERT_EQ(warnings().size(), 1);
   EXPECT_TRUE(warnings()[0].contains("(it was written under another key)"));
 }

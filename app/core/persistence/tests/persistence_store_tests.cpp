@@ -5,10 +5,7 @@
 #include "core/persistence/quillet_history_engine.h"
 #include "core/preferences/json_preference_store.h"
 #include "core/securestore/testing/fake_secure_store.h"
-#include "store/aes_cipher.h"
-#include "store/binary_writer.h"
-#include "store/box.h"
-#include "store/storage_engine.h"
+#include "store/quillet.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +134,90 @@ TEST_F(PersistenceStoreTest, MalformedPreferenceFileIsReplaced) {
   EXPECT_EQ(service->preferences().getInt("version"), 1);
   EXPECT_FALSE(service->preferences().containsKey("history_depth"));
   EXPECT_NO_THROW(preferences::JsonPreferenceStore::open(path));
+}
+
+// One bad value costs that key alone: encryption stays off and the plain history stays in
+// view. A file that cannot be parsed at all is kept aside, never deleted.
+TEST_F(PersistenceStoreTest, ADamagedPreferenceFileKeepsWhatItCanRead) {
+  QDir().mkpath(appSupportDir_);
+  const QString path = QDir(appSupportDir_).filePath("preferences.json");
+  {
+    auto prefs = preferences::JsonPreferenceStore::open(path);
+    prefs->setBool("history_encryption", false);
+  }
+  start();
+  QList<ClipboardEntry> history;
+  add("plain history", history);
+  service_.reset();
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  QByteArray text = file.readAll();
+  text.replace(R"("values": {)", R"("values": {"history_depth": {"int": 1.5}, )");
+  ASSERT_TRUE(file.resize(0));
+  file.write(text);
+  file.close();
+  warnings_.clear();
+  auto restarted = start();
+  EXPECT_EQ(restarted->initialHistory(), history);
+  EXPECT_TRUE(engine_->isBoxOpen("history_plain"));
+  ASSERT_EQ(warnings_.size(), 1) << warnings_.join("\n").toStdString();
+  EXPECT_TRUE(warnings_[0].contains("\"history_depth\""));
+
+  // Now a file cut in the middle.
+  service_.reset();
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(file.resize(text.size() / 2));
+  file.close();
+  warnings_.clear();
+  restarted = start();
+  const QStringList aside = QDir(appSupportDir_).entryList({"preferences.json.corrupt-*"});
+  ASSERT_EQ(aside.size(), 1);
+  QFile kept(QDir(appSupportDir_).filePath(aside[0]));
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), text.left(text.size() / 2));
+  EXPECT_EQ(restarted->preferences().getInt("version"), 1);  // defaults seeded
+  ASSERT_FALSE(warnings_.isEmpty());
+  EXPECT_TRUE(warnings_[0].contains(aside[0]));
+}
+
+// A damaged counter, a counter at the end of the key range and duplicates in the order never
+// cost an entry: ids stay unique across restarts.
+TEST_F(PersistenceStoreTest, DamagedCounterOrOrderNeverCostsAnEntry) {
+  start();
+  QList<ClipboardEntry> history;
+  add("one", history);
+  add("two", history);
+  add("three", history);
+  auto box = engine_->lookupBox("history_enc");
+  box->put(quillet::Key("__next_id__"), quillet::Value(1));
+  auto restarted = start();
+  ClipboardEntry four = add("four", history);
+  EXPECT_EQ(four.id, 4);
+  EXPECT_EQ(start()->initialHistory(), history);
+
+  // The end of the key range: an entry under 4294967295 and the counter there.
+  box = engine_->lookupBox("history_enc");
+  ClipboardEntry last = history.takeLast();  // "one", id 1
+  last.id = 4294967295;
+  history.append(last);
+  service_->persistHistory(true, history, {1}, false, {last});
+  box->put(quillet::Key("__next_id__"), quillet::Value(std::int64_t{4294967295}));
+  restarted = start();
+  EXPECT_EQ(add("after the end", history).id, 1);
+  EXPECT_EQ(add("and on", history).id, 5);
+  EXPECT_EQ(start()->initialHistory(), history);
+
+  // An order that lists ids twice shows each once, and a deletion leaves no ghost.
+  box = engine_->lookupBox("history_enc");
+  const auto ids = records::entryIdsOf(history);
+  std::vector<std::int64_t> doubled(ids.begin(), ids.end());
+  doubled.insert(doubled.end(), ids.begin(), ids.end());
+  box->put(quillet::Key("__order__"), quillet::Value::intList(doubled));
+  restarted = start();
+  EXPECT_EQ(restarted->initialHistory(), history);
+  const ClipboardEntry gone = history.takeFirst();
+  service_->persistHistory(true, history, {gone.id});
+  EXPECT_EQ(start()->initialHistory(), history);
 }
 
 TEST_F(PersistenceStoreTest, PlainBoxWhenEncryptionIsOff) {

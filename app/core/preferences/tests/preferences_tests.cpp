@@ -7,7 +7,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace vellicor::preferences {
@@ -87,23 +92,14 @@ TEST_F(JsonPreferenceStoreTest, WriteLeavesNoTemporaryFiles) {
             QStringList({JsonPreferenceStore::kFileName}));
 }
 
-TEST_F(JsonPreferenceStoreTest, MalformedFilesFailToOpen) {
+TEST_F(JsonPreferenceStoreTest, FilesThatCannotBeParsedAtAllFailToOpen) {
   const QByteArray cases[] = {
       "",
       "not json",
       "[1, 2]",
-      R"({"values": {}})",
-      R"({"format": 2, "values": {}})",
+      R"({"format": 1, "values": [)",  // truncated
+      R"({"format": 1})",
       R"({"format": 1, "values": []})",
-      R"({"format": 1, "values": {"a": 5}})",
-      R"({"format": 1, "values": {"a": {}}})",
-      R"({"format": 1, "values": {"a": {"int": 1, "bool": true}}})",
-      R"({"format": 1, "values": {"a": {"colour": 1}}})",
-      R"({"format": 1, "values": {"a": {"int": 1.5}}})",
-      R"({"format": 1, "values": {"a": {"int": 1e30}}})",
-      R"({"format": 1, "values": {"a": {"int": "1"}}})",
-      R"({"format": 1, "values": {"a": {"bool": 1}}})",
-      R"({"format": 1, "values": {"a": {"text": null}}})",
       "\xff\xfe{\x00",
   };
   for (const QByteArray& bytes : cases) {
@@ -111,6 +107,71 @@ TEST_F(JsonPreferenceStoreTest, MalformedFilesFailToOpen) {
     EXPECT_THROW(JsonPreferenceStore::open(path()), PreferenceError) << bytes.toStdString();
   }
 }
+
+// One value that does not decode is absent for its key alone; the rest of the file is read,
+// and the value is written back as it was until its key is set.
+TEST_F(JsonPreferenceStoreTest, AValueThatDoesNotDecodeIsAbsentForItsKeyOnly) {
+  const std::pair<const char*, const char*> bad[] = {
+      {"five", R"(5)"},
+      {"empty", R"({})"},
+      {"two members", R"({"int": 1, "bool": true})"},
+      {"unknown tag", R"({"colour": 1})"},
+      {"fraction", R"({"int": 1.5})"},
+      {"huge", R"({"int": 1e300})"},
+      {"int as text", R"({"int": "200"})"},
+      {"bool as number", R"({"bool": 1})"},
+      {"null text", R"({"text": null})"},
+      {"NaN text", R"({"double": "NaN"})"},
+  };
+  QByteArray values = R"("history_encryption": {"bool": false}, "history_depth": {"int": 50})";
+  for (const auto& [key, json] : bad) {
+    values += QByteArray(", \"") + key + "\": " + json;
+  }
+  writeFile(R"({"format": 1, "values": {)" + values + "}}");
+  auto store = JsonPreferenceStore::open(path());
+  EXPECT_EQ(store->getBool("history_encryption"), false);
+  EXPECT_EQ(store->getInt("history_depth"), 50);
+  EXPECT_EQ(store->keys(), QStringList({"history_depth", "history_encryption"}));
+  ASSERT_EQ(store->openWarnings().size(), static_cast<qsizetype>(std::size(bad)));
+  EXPECT_TRUE(store->openWarnings().join("\n").contains("\"int as text\" cannot be read"));
+
+  store->setInt("history_depth", 60);
+  store->setBool("fraction", true);  // replaces the value that could not be read
+  auto reopened = JsonPreferenceStore::open(path());
+  EXPECT_EQ(reopened->getInt("history_depth"), 60);
+  EXPECT_EQ(reopened->getBool("fraction"), true);
+  EXPECT_EQ(reopened->openWarnings().size(), static_cast<qsizetype>(std::size(bad)) - 1);
+  QFile file(path());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.readAll().contains(R"("200")"));  // kept for a version that can read it
+}
+
+TEST_F(JsonPreferenceStoreTest, AFileOfANewerFormatIsReadButNeverOverwritten) {
+  const QByteArray newer =
+      R"({"format": 2, "values": {"history_encryption": {"bool": false}, "x": {"new": 1}}})";
+  writeFile(newer);
+  auto store = JsonPreferenceStore::open(path());
+  EXPECT_EQ(store->getBool("history_encryption"), false);
+  EXPECT_FALSE(store->openWarnings().isEmpty());
+  store->setInt("version", 1);
+  EXPECT_EQ(store->getInt("version"), 1);  // for this run
+  QFile file(path());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), newer);
+}
+
+#ifdef Q_OS_UNIX
+TEST_F(JsonPreferenceStoreTest, WhatIsNoRegularFileIsRefusedAtOnce) {
+  ASSERT_EQ(mkfifo(QFile::encodeName(path()).constData(), 0600), 0);
+  EXPECT_THROW(JsonPreferenceStore::open(path()), PreferenceError);  // no hang on the FIFO
+  QFile::remove(path());
+  ASSERT_TRUE(QFile::link("/dev/zero", path()));
+  EXPECT_THROW(JsonPreferenceStore::open(path()), PreferenceError);
+  QFile::remove(path());
+  writeFile(QByteArray(5 << 20, ' '));
+  EXPECT_THROW(JsonPreferenceStore::open(path()), PreferenceError);
+}
+#endif
 
 TEST_F(JsonPreferenceStoreTest, FailedWriteChangesNothing) {
   QFile blocker(dir_.filePath("blocker"));

@@ -34,6 +34,8 @@ TEST_F(PopupVisibilityTest, SlideInTakesTwentyFiveFramesOnTheEaseInCurve) {
   EXPECT_TRUE(done.isFinished());
   EXPECT_FALSE(visibility.windowTransitionBusy());
   EXPECT_EQ(host.focusCount, 1);
+  // The end place is also set through the window service.
+  EXPECT_EQ(host.boundsSet.back(), (Rect{1527, 0, 1927, 1047}));
 
   const auto xAt = [](double t) { return 1941 + (1527 - 1941) * kSlideInEasing.valueAt(t); };
   EXPECT_DOUBLE_EQ(runner.moves[0].x, xAt(16.0 / 400));
@@ -148,7 +150,9 @@ TEST_F(PopupVisibilityTest, ShowingOnADisplayOfAnotherScaleDocksForThatScale) {
     // In the view's units at DPR 2 the work area is 960 x 520: docked at 560.
     const Rect target{560, 0, 960, 520};
     if (slide) {
-      EXPECT_EQ(host.boundsSet.back(), target.movedBy(400));
+      ASSERT_GE(host.boundsSet.size(), 2u);
+      EXPECT_EQ(host.boundsSet[host.boundsSet.size() - 2], target.movedBy(400));
+      EXPECT_EQ(host.boundsSet.back(), target);
       ASSERT_EQ(runner.moves.size(), 25u);
       EXPECT_EQ(runner.moves.back().x, 560);
       EXPECT_EQ(runner.moves.back().scaleFactor, 2.0);

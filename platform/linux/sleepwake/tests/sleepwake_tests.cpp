@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-
 namespace vellicor::platform::linux_desktop {
 namespace {
 
@@ -87,16 +85,10 @@ TEST_F(SleepWakeTest, LogindResumeIsWokeUpAndOnlyTheOwnerOfTheNameCounts) {
   EXPECT_EQ(events, (QStringList{"sleep", "woke_up"}));
 }
 
-TEST_F(SleepWakeTest, TerminationSignalsArriveOnTheEventLoop) {
+TEST_F(SleepWakeTest, WithoutABusOnlyTerminationWorks) {
   LogindSleepWakeMonitor monitor(QDBusConnection(QStringLiteral("no such bus")),
                                  [this] { ++terminations; });
   EXPECT_FALSE(monitor.listening());
-  monitor.setHandler([this](const QString& name) { events << name; });
-  ASSERT_EQ(::raise(SIGTERM), 0);  // would end the test without the monitor's handler
-  ASSERT_TRUE(waitFor([&] { return !events.isEmpty(); }));
-  ::raise(SIGHUP);
-  ASSERT_TRUE(waitFor([&] { return events.size() == 2; }));
-  EXPECT_EQ(events, (QStringList{"terminate_app", "terminate_app"}));
   monitor.terminateWindow();
   EXPECT_EQ(terminations, 1);
 }

@@ -1,0 +1,401 @@
+// The real vellicor on an X display (with openbox, and once without a window manager): the
+// pop-up docks and slides in after start-up, hides when another window takes the focus,
+// comes up from the screen edge, a second start and a resume from sleep reach it.
+#include "x11/single_instance.h"
+#include "x11/x11_connection.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+
+#include <cstdio>
+#include <optional>
+
+namespace vellicor::app {
+namespace {
+
+using runner::x11::X11Connection;
+using runner::x11::XWindow;
+
+bool withWindowManager() {
+  return qgetenv("VELLICOR_TEST_WM") == "1";
+}
+
+bool waitUntil(const std::function<bool()>& done, int ms = 15000) {
+  QDeadlineTimer deadline(ms);
+  while (!done()) {
+    if (deadline.hasExpired()) {
+      return false;
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return true;
+}
+
+void spin(int ms) {
+  waitUntil([] { return false; }, ms);
+}
+
+void run(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  process.start(program, arguments);
+  ASSERT_TRUE(process.waitForFinished(10000)) << program.toStdString();
+}
+
+struct Geometry {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  bool viewable = false;
+};
+
+// One vellicor with folders of its own; history encryption off (no keyring needed).
+class Program {
+ public:
+  explicit Program(const QString& extraPreferences = {}) {
+    QDir(home_.path()).mkpath("data/vellicor");
+    QFile prefs(home_.filePath("data/vellicor/preferences.json"));
+    EXPECT_TRUE(prefs.open(QIODevice::WriteOnly));
+    prefs.write(("{\"format\": 1, \"values\": {\"history_encryption\": {\"bool\": false}" +
+                 extraPreferences + "}}")
+                    .toUtf8());
+    env_ = QProcessEnvironment::systemEnvironment();
+    env_.insert("XDG_DATA_HOME", home_.filePath("data"));
+    env_.insert("XDG_CONFIG_HOME", home_.filePath("config"));
+  }
+  ~Program() {
+    if (process_.state() != QProcess::NotRunning) {
+      process_.terminate();
+      if (!process_.waitForFinished(5000)) {
+        process_.kill();
+        process_.waitForFinished(5000);
+      }
+    }
+  }
+
+  void setEnv(const QString& name, const QString& value) { env_.insert(name, value); }
+
+  void start(const QStringList& arguments = {}) {
+    process_.setProcessEnvironment(env_);
+    process_.setProcessChannelMode(QProcess::MergedChannels);
+    process_.start(VELLICOR_EXE, QStringList{"-v"} + arguments);
+    ASSERT_TRUE(process_.waitForStarted(10000));
+  }
+
+  // A second start with the same folders; its exit code.
+  int startAgain() {
+    QProcess second;
+    second.setProcessEnvironment(env_);
+    second.start(VELLICOR_EXE, {});
+    EXPECT_TRUE(second.waitForFinished(10000));
+    return second.exitCode();
+  }
+
+  bool waitForOutput(const QString& text, int ms = 20000) {
+    return waitUntil(
+        [&] {
+          output_ += QString::fromUtf8(process_.readAll());
+          return output_.contains(text);
+        },
+        ms);
+  }
+  const QString& output() const { return output_; }
+  bool running() const { return process_.state() == QProcess::Running; }
+  // For a program that stopped answering: its threads' stacks on standard error (when gdb is
+  // there).
+  void dumpStacks() {
+    QProcess gdb;
+    gdb.start("gdb", {"-p", QString::number(process_.processId()), "-batch", "-ex",
+                      "thread apply all bt 25"});
+    gdb.waitForFinished(60000);
+    std::fprintf(stderr, "stacks of the program:\n%s\n", gdb.readAllStandardOutput().constData());
+  }
+
+  int terminate() {
+    process_.terminate();
+    EXPECT_TRUE(process_.waitForFinished(10000));
+    return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+  }
+
+  QString autostartFile() const { return home_.filePath("config/autostart/vellicor.desktop"); }
+
+  std::optional<double> storedWidth() const {
+    QFile prefs(home_.filePath("data/vellicor/preferences.json"));
+    if (!prefs.open(QIODevice::ReadOnly)) {
+      return std::nullopt;
+    }
+    const QJsonObject values = QJsonDocument::fromJson(prefs.readAll())["values"].toObject();
+    if (!values.contains("window_width")) {
+      return std::nullopt;
+    }
+    return values["window_width"].toObject()["double"].toDouble();
+  }
+
+ private:
+  QTemporaryDir home_;
+  QProcessEnvironment env_;
+  QProcess process_;
+  QString output_;
+};
+
+class PopupProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    x11_ = X11Connection::open();
+    ASSERT_NE(x11_, nullptr);
+    // A pop-up of the test before must be gone, or this start would be a second one.
+    ASSERT_TRUE(waitUntil([&] { return !popup(); }, 10000));
+    run("xdotool", {"mousemove", "960", "540"});
+  }
+
+  std::optional<XWindow> popup() { return runner::x11::findRunnerWindow(*x11_); }
+
+  Geometry geometry(XWindow window) {
+    Geometry g;
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(x11_->display(), window, &attributes) == 0) {
+      return g;
+    }
+    Window child = 0;
+    XTranslateCoordinates(x11_->display(), window, x11_->root(), 0, 0, &g.x, &g.y, &child);
+    g.width = attributes.width;
+    g.height = attributes.height;
+    g.viewable = attributes.map_state == IsViewable;
+    return g;
+  }
+
+  bool viewable() {
+    const auto window = popup();
+    return window && geometry(*window).viewable;
+  }
+
+  // Waits until the pop-up is shown and docked at the right edge, 400 wide, full height.
+  ::testing::AssertionResult waitDocked(int width = 400) {
+    Geometry last;
+    const bool docked = waitUntil([&] {
+      const auto window = popup();
+      if (!window) {
+        return false;
+      }
+      last = geometry(*window);
+      return last.viewable && last.x == 1920 - width && last.y == 0 && last.width == width &&
+             last.height == 1080;
+    });
+    if (docked) {
+      return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "at " << last.x << "," << last.y << " " << last.width
+                                         << "x" << last.height << " viewable " << last.viewable;
+  }
+
+  // A window of this process that takes the focus.
+  void focusAnotherWindow() {
+    other_ = std::make_unique<QWindow>();
+    other_->setGeometry(200, 200, 300, 200);
+    other_->show();
+    ASSERT_TRUE(waitUntil([&] { return other_->isExposed(); }));
+    run("xdotool", {"windowactivate", QString::number(other_->winId())});
+  }
+
+  std::unique_ptr<X11Connection> x11_;
+  std::unique_ptr<QWindow> other_;
+};
+
+TEST_F(PopupProgram, SlidesInDockedOneSecondAfterStartUpAndWritesTheAutostartEntry) {
+  Program program;
+  program.start();
+  ASSERT_TRUE(program.waitForOutput("Start-up complete"));
+  QElapsedTimer sinceStartUp;
+  sinceStartUp.start();
+  std::optional<qint64> shownAfter;
+  bool sawSlideFrame = false;
+  int lastX = 0;
+  const bool docked = waitUntil([&] {
+    const auto window = popup();
+    if (!window) {
+      return false;
+    }
+    const Geometry g = geometry(*window);
+    if (g.viewable && !shownAfter) {
+      shownAfter = sinceStartUp.elapsed();
+    }
+    sawSlideFrame = sawSlideFrame || (g.viewable && g.x > 1520);
+    lastX = g.x;
+    return g.viewable && g.x == 1520;
+  });
+  if (!docked) {
+    program.dumpStacks();
+  }
+  program.waitForOutput("\n", 0);
+  ASSERT_TRUE(docked) << "at " << lastX << "\n" << program.output().toStdString();
+  ASSERT_TRUE(shownAfter);
+  EXPECT_GE(*shownAfter, 800) << "shown before the delayed start-up";
+  EXPECT_TRUE(sawSlideFrame) << "no frame of the slide was seen";
+  EXPECT_TRUE(waitDocked());
+
+  QFile entry(program.autostartFile());
+  ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(entry.readAll().contains("\nExec=\"" VELLICOR_EXE "\" /startup\n"));
+  EXPECT_EQ(program.terminate(), 0);
+}
+
+TEST_F(PopupProgram, StartedAtLoginStaysHiddenUntilASecondStart) {
+  Program program;
+  program.start({"/startup"});
+  ASSERT_TRUE(program.waitForOutput("Start-up complete (started at login)"));
+  spin(2500);
+  EXPECT_FALSE(viewable());
+  const bool written = QFile::exists(program.autostartFile());
+  if (!written) {
+    program.dumpStacks();
+  }
+  program.waitForOutput("\n", 0);
+  EXPECT_TRUE(written) << program.output().toStdString();
+  EXPECT_EQ(program.startAgain(), 0);
+  EXPECT_TRUE(waitDocked());
+}
+
+TEST_F(PopupProgram, AnotherWindowTakingTheFocusHidesItUnlessKeptOnTop) {
+  if (!withWindowManager()) {
+    GTEST_SKIP() << "focus follows activation only under a window manager";
+  }
+  for (const bool keepOnTop : {false, true}) {
+    Program program(keepOnTop ? ", \"keep_on_top\": {\"bool\": true}" : "");
+    program.start();
+    ASSERT_TRUE(waitDocked()) << "keep on top " << keepOnTop;
+    spin(300);
+    focusAnotherWindow();
+    if (keepOnTop) {
+      spin(1500);
+      EXPECT_TRUE(viewable());
+    } else {
+      EXPECT_TRUE(waitUntil([&] { return !viewable(); }, 5000));
+    }
+    EXPECT_EQ(program.terminate(), 0);
+    other_.reset();
+  }
+}
+
+TEST_F(PopupProgram, RestingAtTheEdgeShowsItOnceWithinTheCoolDown) {
+  if (!withWindowManager()) {
+    GTEST_SKIP() << "hiding by a focus change needs a window manager";
+  }
+  Program program(", \"slide_animation\": {\"bool\": false}");
+  program.start({"/startup"});
+  ASSERT_TRUE(program.waitForOutput("Start-up complete"));
+  ASSERT_FALSE(viewable());
+  // The edge monitor starts with the desktop services, a moment after start-up; the runner
+  // sees only moves, so the pointer goes along the edge until the pop-up comes.
+  bool shown = false;
+  for (int i = 0; i < 40 && !shown; ++i) {
+    run("xdotool", {"mousemove", "1919", QString::number(500 + (i % 2) * 40)});
+    shown = waitUntil([&] { return viewable(); }, 250);
+  }
+  ASSERT_TRUE(shown);
+  QElapsedTimer sinceShown;
+  sinceShown.start();
+
+  // Hidden again at once (no slide), then back at the edge inside the 800 ms cool-down.
+  // (The runner polls the pointer: each place is held long enough to be seen.)
+  focusAnotherWindow();
+  ASSERT_TRUE(waitUntil([&] { return !viewable(); }, 3000));
+  run("xdotool", {"mousemove", "960", "540"});
+  spin(60);
+  run("xdotool", {"mousemove", "1919", "540"});
+  if (sinceShown.elapsed() > 450) {
+    GTEST_SKIP() << "too slow to come back within the cool-down";
+  }
+  waitUntil([&] { return sinceShown.elapsed() > 700; });
+  EXPECT_FALSE(viewable()) << "a second trigger within the cool-down";
+
+  // After the cool-down the next rest shows it again.
+  waitUntil([&] { return sinceShown.elapsed() > 1000; });
+  run("xdotool", {"mousemove", "960", "540"});
+  spin(100);
+  run("xdotool", {"mousemove", "1919", "540"});
+  EXPECT_TRUE(waitUntil([&] { return viewable(); }, 5000));
+}
+
+TEST_F(PopupProgram, AltF4SavesTheWidthAndHidesWithoutEnding) {
+  if (!withWindowManager()) {
+    GTEST_SKIP() << "Alt+F4 is the window manager's";
+  }
+  Program program;
+  program.start();
+  ASSERT_TRUE(waitDocked());
+  spin(300);
+  run("xdotool", {"key", "alt+F4"});
+  EXPECT_TRUE(waitUntil([&] { return !viewable(); }, 5000));
+  EXPECT_TRUE(program.running());
+  EXPECT_EQ(program.storedWidth(), std::optional<double>(400));
+}
+
+TEST_F(PopupProgram, UserMoveRedocksAndUserResizeStoresTheWidth) {
+  if (!withWindowManager()) {
+    GTEST_SKIP() << "the user moves windows through the window manager";
+  }
+  Program program(", \"keep_on_top\": {\"bool\": true}");
+  program.start();
+  ASSERT_TRUE(waitDocked());
+  const QString id = QString::number(*popup());
+  run("xdotool", {"windowmove", id, "600", "200"});
+  EXPECT_TRUE(waitDocked());
+  EXPECT_EQ(program.storedWidth(), std::nullopt);
+  spin(500);  // the re-dock's last frames land within a pixel of the edge
+  run("xdotool", {"windowsize", id, "500", "1080"});
+  EXPECT_TRUE(waitDocked(500));
+  EXPECT_TRUE(waitUntil([&] { return program.storedWidth() == std::optional<double>(500); }));
+}
+
+TEST_F(PopupProgram, ResumeFromSleepRereadsTheClipboard) {
+  // A private bus stands in for the system bus, with a fake logind on it.
+  QProcess bus;
+  bus.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+  ASSERT_TRUE(bus.waitForReadyRead(10000));
+  const QString address = QString::fromUtf8(bus.readLine()).trimmed();
+  QProcess logind;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("DBUS_SYSTEM_BUS_ADDRESS", address);
+  logind.setProcessEnvironment(env);
+  logind.start(FAKE_LOGIND_EXE, {});
+  ASSERT_TRUE(logind.waitForReadyRead(10000));
+  ASSERT_EQ(logind.readLine().trimmed(), "ready");
+
+  Program program;
+  program.setEnv("DBUS_SYSTEM_BUS_ADDRESS", address);
+  program.start({"/startup"});
+  ASSERT_TRUE(program.waitForOutput("Start-up complete"));
+  spin(1500);
+  logind.write("wake\n");
+  const bool woke = program.waitForOutput("System woke up: reading the clipboard", 10000);
+  if (!woke) {
+    program.dumpStacks();
+  }
+  EXPECT_TRUE(woke) << program.output().toStdString();
+  EXPECT_EQ(program.terminate(), 0);
+  logind.kill();
+  bus.kill();
+  logind.waitForFinished(3000);
+  bus.waitForFinished(3000);
+}
+
+}  // namespace
+}  // namespace vellicor::app
+
+int main(int argc, char** argv) {
+  QGuiApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
