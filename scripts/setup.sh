@@ -24,8 +24,8 @@ run_packages=(
 
 # Tests and tools: GoogleTest and Google Benchmark with the benchmark peers, clang for the
 # sanitizer and fuzz tiers, mingw-w64 and wine for the Windows runner, the desktop tier's X11
-# tools, window manager, tray, compositor, keyring and notification daemon, and the font tool that draws
-# the application's own icon glyph.
+# tools, window manager, tray, compositor, keyring and notification daemon, and the font tool
+# that draws the application's own icon glyph.
 test_packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev libleveldb-dev
   clang libclang-rt-14-dev
