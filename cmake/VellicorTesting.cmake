@@ -88,7 +88,6 @@ function(vellicor_add_gtest name)
   endif()
 endfunction()
 
-<<<<<<< HEAD
 # vellicor_add_test_library(<name> SOURCES ... [LIBS ...])
 # A static library of test code shared by several test executables of a folder (a main, test
 # helpers), compiled once; linked with GoogleTest, and left out of builds without tests.
@@ -102,10 +101,7 @@ function(vellicor_add_test_library name)
   target_link_libraries(${name} PUBLIC ${L_LIBS} ${VELLICOR_GTEST_LIBS})
 endfunction()
 
-# vellicor_add_fuzzer(<name> SOURCES ... [LIBS ...] CORPUS <dir> [SECONDS s])
-=======
 # vellicor_add_fuzzer(<name> SOURCES ... [LIBS ...] CORPUS <dir> [SECONDS s] [MALLOC_LIMIT_MB m])
->>>>>>> main
 # A libFuzzer target, built only with VELLICOR_FUZZ (clang); the "fuzz" tier runs it for a
 # bounded time from the committed seed corpus. Any crash or sanitizer report fails the test,
 # and so does one allocation of MALLOC_LIMIT_MB or more (default: the 2048 MB RSS limit).
