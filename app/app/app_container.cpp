@@ -93,10 +93,12 @@ InitAppSteps AppContainer::startupSteps() {
     desktop_ = std::make_unique<NoDesktopServices>();
     navigator_ = std::make_unique<ui::Navigator>();
   };
-  steps.setRootLogLevel = [](bool verbose) {
+  steps.setRootLogLevel = [this](bool verbose) {
     logging::setRootLevel(verbose ? logging::Level::all : logging::Level::info);
     initLog().info(
         QStringLiteral("Starting Vellicor %1").arg(QCoreApplication::applicationVersion()));
+    initLog().log(logging::Level::all,
+                  QStringLiteral("Arguments: [%1]").arg(arguments_.join(QStringLiteral(", "))));
   };
   steps.initPersistence = [this] { return initPersistence(); };
   steps.installPluralRules = [this] { i18n::installPluralRules(*languages_); };
@@ -205,13 +207,31 @@ void AppContainer::mountRootView() {
   context->setContextProperty(QStringLiteral("Tr"), texts_.get());
 
   QQmlComponent component(engine_.get(), QUrl(QStringLiteral("qrc:/Vellicor/AppRoot.qml")));
-  std::unique_ptr<QObject> created(component.create());
-  if (qobject_cast<QQuickItem*>(created.get()) == nullptr) {
+  // Parented before its bindings complete, so every page is laid out once, at the window's size.
+  std::unique_ptr<QObject> created(component.beginCreate(engine_->rootContext()));
+  auto* item = qobject_cast<QQuickItem*>(created.get());
+  if (item == nullptr) {
+    throw StartupError(QStringLiteral("root view"), component.errorString());
+  }
+  auto* window = qobject_cast<QQuickWindow*>(host_ ? host_->window() : nullptr);
+  if (window != nullptr) {
+    // Sized from the window itself: a window that was never shown has a contentItem of 0 x 0.
+    item->setParentItem(window->contentItem());
+    item->setSize(window->size());
+    connect(window, &QWindow::widthChanged, item, [item](int width) { item->setWidth(width); });
+    connect(window, &QWindow::heightChanged, item, [item](int height) { item->setHeight(height); });
+  }
+  component.completeCreate();
+  if (component.isError()) {
     throw StartupError(QStringLiteral("root view"), component.errorString());
   }
   rootItem_.reset(qobject_cast<QQuickItem*>(created.release()));
-  if (auto* window = qobject_cast<QQuickWindow*>(host_ ? host_->window() : nullptr)) {
-    rootItem_->setParentItem(window->contentItem());
+  if (window != nullptr) {
+    // For measurements with -v: when the shown root view is first on screen.
+    connect(
+        window, &QQuickWindow::frameSwapped, this,
+        [] { initLog().log(logging::Level::all, QStringLiteral("First frame")); },
+        Qt::SingleShotConnection);
   }
   state_->startCapture();
   if (windowServices_) {
@@ -228,6 +248,9 @@ void AppContainer::mountRootView() {
 }
 
 void AppContainer::startDesktopServices() {
+  // The tray, window-effect and notification services join here as calls (initTray,
+  // applyWindowEffect, initNotifications, checkNotificationsEnabled) and the hotkey service
+  // as the registrar; until they are wired, those steps are skipped.
   desktop::DesktopServices::Calls calls;
   calls.currentSettings = [this] { return state_->settingsProvider().value(); };
   calls.historyPageMounted = [this] { return rootItem_ != nullptr; };

@@ -62,8 +62,7 @@ void checkTimeOfDay(int64_t hour, int64_t minute) {
 
 int64_t timeOfDayFromStored(double stored) {
   const int64_t t = integerFromStored(stored);
-  const int64_t hour = t / 60;
-  if (hour > INT_MAX || hour < INT_MIN) {
+  if (t / 60 > INT_MAX || t / 60 < INT_MIN) {
     throw RangeError("Time of day of " + std::to_string(t) + " minutes is out of range.");
   }
   return t;

@@ -25,8 +25,9 @@ int64_t dateTimeMillisecondsFromStored(double stored);
 // Durations: whole milliseconds whose microseconds fit 64 bits.
 int64_t durationMillisecondsFromStored(double stored);
 
-// Times of day: hour × 60 + minute, read back as hour = t ÷ 60 and minute = t mod 60. Only
-// hours from 0 and minutes from 0 to 59 survive that, and the hour must fit an int.
+// Times of day: t = hour × 60 + minute, read back as hour = t ÷ 60 (truncated) and minute =
+// t mod 60 (never negative). Only hours from 0 (fitting an int) and minutes from 0 to 59 read
+// back as written, so only those are written; the reader takes any t whose hour fits an int.
 void checkTimeOfDay(int64_t hour, int64_t minute);
 int64_t timeOfDayFromStored(double stored);
 

@@ -3,13 +3,15 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Vellicor
 
-// The root view: the application frame in the runner's window. Themes come from `Theme`
-// (rebuilt by the root controller), the language and its direction from `Tr`.
+// The root view: the application frame in the runner's window, which sizes it. Themes come
+// from `Theme` (rebuilt by the root controller), the language and its direction from `Tr`.
 Item {
     id: root
 
-    anchors.fill: parent
-
+    // The home page is pushed once every size is known: made earlier (the stack completes
+    // before the items it is anchored to), its elided texts would be 0 high and a list would
+    // make a delegate for every row.
+    Component.onCompleted: stack.push(homePage, {}, StackView.Immediate)
     LayoutMirroring.enabled: Tr.rightToLeft
     LayoutMirroring.childrenInherit: true
     Material.theme: Theme.dark ? Material.Dark : Material.Light
@@ -27,7 +29,6 @@ Item {
 
             anchors.fill: parent
             focus: true
-            initialItem: HomePage {}
             onDepthChanged: Navigator.depth = depth
 
             pushEnter: PageSlide { from: root.slideDistance; to: 0 }
@@ -35,6 +36,12 @@ Item {
             popEnter: PageSlide { from: -root.slideDistance * root.asideFactor; to: 0 }
             popExit: PageSlide { from: 0; to: root.slideDistance }
         }
+    }
+
+    Component {
+        id: homePage
+
+        HomePage {}
     }
 
     // Pages slide in from the trailing edge: from the right, or from the left when mirrored.

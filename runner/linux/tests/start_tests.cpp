@@ -1,5 +1,6 @@
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,13 @@ namespace {
 // Starts the real executable on the test's display and reads its first lines.
 TEST(RunnerStart, PrintsInitLinesAndKeepsRunning) {
   QProcess process;
+  // A history of its own, and no session bus: no keyring to wait for, the plain box is used.
+  QTemporaryDir data;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+  env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+             QStringLiteral("unix:path=/nonexistent/vellicor-no-bus"));
+  process.setProcessEnvironment(env);
   process.setProgram(QStringLiteral(VELLICOR_EXE));
   process.setArguments({QStringLiteral("-v")});
   process.start();

@@ -1,0 +1,50 @@
+// Fills the application-support folder of $XDG_DATA_HOME with N text entries of about 200
+// characters in the encrypted history box, through the application's own persistence service
+// and the desktop's keyring (so vellicor finds the key). Usage: startup_make_history N
+#include "core/persistence/desktop_persistence.h"
+#include "core/persistence/quillet_history_engine.h"
+#include "core/securestore/keychain_secure_store.h"
+#include "i18n/translation_registry.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+#include <cstdio>
+
+using namespace vellicor;
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("vellicor"));
+  const int count = argc > 1 ? std::atoi(argv[1]) : 10000;
+  const auto engine = persistence::makeOwnedQuilletHistoryEngine();
+  securestore::KeychainSecureStore secure;
+  i18n::TranslationRegistry languages;
+  QFuture<std::shared_ptr<persistence::PersistenceService>> started =
+      persistence::initDesktopPersistence(
+          {.secureStore = secure, .engine = *engine, .languages = languages});
+  QDeadlineTimer deadline(30000);
+  while (!started.isFinished() && !deadline.hasExpired()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
+  const std::shared_ptr<persistence::PersistenceService> service = started.result();
+  if (service->inMemoryMode() || service->historyBox() == nullptr) {
+    std::fprintf(stderr, "no history box could be opened\n");
+    return 1;
+  }
+  service->preferences().setInt(QStringLiteral("history_depth"), 10000);
+  QList<records::ClipboardEntry> entries;
+  const QDateTime start = QDateTime::currentDateTimeUtc().addSecs(-count);
+  for (int i = 0; i < count; ++i) {
+    records::ClipboardEntry entry;
+    entry.id = service->nextEntryId();
+    entry.text = QStringLiteral("Entry %1: ").arg(i) + QString(190, QChar(u'a' + i % 26));
+    entry.hash = 1'000'000 + i;
+    entry.appName = QStringLiteral("Editor %1").arg(i % 7);
+    entry.timestamp = start.addSecs(i);
+    entries.prepend(entry);
+  }
+  service->persistHistory(true, entries, {}, false, entries);
+  std::printf("%d entries written\n", static_cast<int>(entries.size()));
+  return 0;
+}

@@ -1,0 +1,131 @@
+// Start-up of the real vellicor with a 10,000-entry encrypted history against a bare Qt Quick
+// Material window, in one run on one display. Runs under bench/startup/run.sh (Xvfb, openbox,
+// a session bus and an unlocked keyring). Each iteration launches a fresh process:
+//   VellicorReady      launch -> "Start-up complete" (history loaded, capture running, window
+//                      created hidden); counters: first frame of the shown root view, and the
+//                      peak RSS with the window shown
+//   BareWindow         launch -> first frame; counter: peak RSS
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <cstdio>
+
+namespace {
+
+QString dataHome;  // the prepared history, made once
+
+// Peak resident set of a running process, in MiB; 0 when it cannot be read.
+double peakRssMiB(qint64 pid) {
+  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+  if (!status.open(QIODevice::ReadOnly)) {
+    return 0;
+  }
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("VmHWM:")) {
+      return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+  }
+  return 0;
+}
+
+// Starts `program` and times the moments its output first holds each marker.
+struct Launch {
+  QProcess process;
+  QElapsedTimer clock;
+  QByteArray output;
+
+  Launch(const QString& program, const QStringList& arguments) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    clock.start();
+    process.start(program, arguments);
+  }
+  ~Launch() {
+    process.terminate();
+    if (!process.waitForFinished(5000)) {
+      process.kill();
+      process.waitForFinished(5000);
+    }
+  }
+  // Milliseconds from launch until `marker` appeared; -1 when it did not within 20 s.
+  double waitFor(const QByteArray& marker) {
+    while (!output.contains(marker)) {
+      if (clock.elapsed() > 20000 || process.state() == QProcess::NotRunning) {
+        return -1;
+      }
+      process.waitForReadyRead(5);
+      output += process.readAll();
+    }
+    return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+  }
+};
+
+void VellicorReady(benchmark::State& state) {
+  double frames = 0;
+  double rss = 0;
+  for (auto _ : state) {
+    Launch app(QStringLiteral(VELLICOR_EXE), {QStringLiteral("-v")});
+    const double ready = app.waitFor("Start-up complete");
+    const double frame = app.waitFor("First frame");
+    if (ready < 0 || frame < 0) {
+      state.SkipWithError(("no start-up: " + app.output.toStdString()).c_str());
+      break;
+    }
+    state.SetIterationTime(ready / 1000.0);
+    frames += frame;
+    QThread::msleep(300);
+    rss += peakRssMiB(app.process.processId());
+  }
+  state.counters["first_frame_ms"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
+  state.counters["peak_rss_MiB"] = benchmark::Counter(rss, benchmark::Counter::kAvgIterations);
+}
+
+void BareWindow(benchmark::State& state) {
+  double rss = 0;
+  for (auto _ : state) {
+    Launch window(QStringLiteral(BARE_WINDOW_EXE), {});
+    const double frame = window.waitFor("first-frame");
+    if (frame < 0) {
+      state.SkipWithError("the bare window drew no frame");
+      break;
+    }
+    state.SetIterationTime(frame / 1000.0);
+    QThread::msleep(300);
+    rss += peakRssMiB(window.process.processId());
+  }
+  state.counters["peak_rss_MiB"] = benchmark::Counter(rss, benchmark::Counter::kAvgIterations);
+}
+
+BENCHMARK(VellicorReady)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QTemporaryDir data;
+  dataHome = data.path();
+  QProcess fill;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+  fill.setProcessEnvironment(env);
+  fill.start(QStringLiteral(MAKE_HISTORY_EXE), {QStringLiteral("10000")});
+  if (!fill.waitForFinished(120000) || fill.exitCode() != 0) {
+    std::fprintf(stderr, "could not prepare the history: %s\n",
+                 fill.readAllStandardError().constData());
+    return 1;
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
