@@ -1,5 +1,6 @@
 #include "app/init_app.h"
 
+#include "core/logging/error_text.h"
 #include "core/logging/logger.h"
 #include "core/startup/arguments.h"
 
@@ -14,17 +15,7 @@ namespace vellicor::app {
 
 namespace {
 
-QString errorText(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
-  } catch (const QString& text) {
-    return text;
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
-}
+using logging::errorText;
 
 struct Step {
   QString name;

@@ -1,4 +1,5 @@
 #include "core/desktop/desktop_services.h"
+#include "core/logging/error_text.h"
 
 #include "core/logging/logger.h"
 
@@ -15,14 +16,8 @@ logging::Logger& initLog() {
   return logging::Logger::named(QStringLiteral("Init"));
 }
 
-QString describe(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
+QString describe(const std::exception_ptr& error) {
+  return logging::errorText(error);
 }
 
 // The call's future; a call that throws gives a failed future, an empty one a finished one.

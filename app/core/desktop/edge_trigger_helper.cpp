@@ -1,4 +1,5 @@
 #include "core/desktop/edge_trigger_helper.h"
+#include "core/logging/error_text.h"
 
 #include "core/logging/logger.h"
 
@@ -13,14 +14,8 @@ logging::Logger& log() {
   return logging::Logger::named(QStringLiteral("EdgeTriggerHelper"));
 }
 
-QString describe(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
+QString describe(const std::exception_ptr& error) {
+  return logging::errorText(error);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "core/paste/copy_back.h"
+#include "core/logging/error_text.h"
 
 #include "core/history/future_utils.h"
 
@@ -12,15 +13,7 @@ using clipboard::ClipboardWriteItem;
 
 namespace {
 
-QString errorText(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return QString::fromStdString(e.what());
-  } catch (...) {
-    return QStringLiteral("unknown error");
-  }
-}
+using logging::errorText;
 
 }  // namespace
 
