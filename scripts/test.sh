@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds every configuration and runs every test tier:
-#   unit     native GoogleTest executables (debug build, no display)
-#   desktop  tests on their own Xvfb displays inside dbus-run-session (debug build)
-#   asan     the unit tier again, built with clang, AddressSanitizer and UBSan
-#   fuzz     libFuzzer targets for a bounded time (clang, sanitizers)
-#   wine     mingw-w64 executables under wine on Xvfb
-# Prints a summary line per tier and exits non-zero when anything failed.
+# Installs what is missing (scripts/setup.sh test), builds three presets once each and runs
+# every test tier:
+#   debug  everything, g++ with warnings fatal:
+#            unit     native GoogleTest executables, no display
+#            desktop  tests on their own Xvfb displays inside dbus-run-session
+#   asan   clang with AddressSanitizer and UBSan, only the target sanitize_tests:
+#            asan     the unit tests of app/store, app/core, platform/channel, runner/common
+#            fuzz     libFuzzer targets for a bounded time
+#   mingw  the Windows runner, cross-compiled:
+#            wine     mingw-w64 executables under wine on Xvfb
+# Prints a summary line per tier with its time and exits non-zero when anything failed.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-bash scripts/setup.sh || { echo "setup failed"; exit 1; }
+bash scripts/setup.sh test || { echo "setup failed"; exit 1; }
 
 jobs=$(nproc)
 declare -a summary=()
@@ -17,20 +21,32 @@ total_pass=0
 total_fail=0
 status=0
 
-build() { # preset
-  echo "=== build: $1"
-  if ! cmake --preset "$1" >"build-$1.log" 2>&1; then
-    cat "build-$1.log"; echo "configure of $1 failed"; return 1
+started=$SECONDS
+phase_start=$SECONDS
+# The seconds since the last call, for the summary.
+lap() { local now=$SECONDS; echo "$((now - phase_start)) s"; phase_start=$now; }
+
+build() { # preset [targets...]
+  local preset=$1; shift
+  local targets=()
+  [ $# -gt 0 ] && targets=(--target "$@")
+  echo "=== build: $preset"
+  phase_start=$SECONDS
+  if ! cmake --preset "$preset" >"build-$preset.log" 2>&1; then
+    cat "build-$preset.log"; echo "configure of $preset failed"; return 1
   fi
-  if ! cmake --build --preset "$1" -j "$jobs" >>"build-$1.log" 2>&1; then
-    grep -E -B2 -A12 'error|FAILED' "build-$1.log" | head -150; echo "build of $1 failed"; return 1
+  if ! cmake --build --preset "$preset" -j "$jobs" "${targets[@]}" >>"build-$preset.log" 2>&1; then
+    grep -E -B2 -A12 'error|FAILED' "build-$preset.log" | head -150; echo "build of $preset failed"
+    return 1
   fi
-  rm -f "build-$1.log"
+  rm -f "build-$preset.log"
+  summary+=("build $preset: $(lap)")
 }
 
 tier() { # name preset label [ctest args...]
   local name=$1 preset=$2 label=$3; shift 3
   echo "=== tier: $name"
+  phase_start=$SECONDS
   local out
   out=$(cd "build/$preset" && ctest -L "^${label}\$" --output-on-failure "$@" 2>&1)
   local rc=$?
@@ -49,7 +65,7 @@ tier() { # name preset label [ctest args...]
   totaln=$(echo "$line" | sed -E 's/.* failed out of ([0-9]+).*/\1/')
   pass=$((totaln - fail))
   total_pass=$((total_pass + pass)); total_fail=$((total_fail + fail))
-  summary+=("$name: $pass passed, $fail failed")
+  summary+=("$name: $pass passed, $fail failed ($(lap))")
   if [ "$fail" -ne 0 ] || [ "$rc" -ne 0 ]; then status=1; fi
 }
 
@@ -66,8 +82,8 @@ else
   failed_build unit; failed_build desktop
 fi
 
-if build asan; then
-  tier asan asan unit -j "$jobs"
+if build asan sanitize_tests; then
+  tier asan asan sanitize -j "$jobs"
   tier fuzz asan fuzz -j "$jobs"
 else
   failed_build asan; failed_build fuzz
@@ -90,5 +106,5 @@ fi
 echo
 echo "=== summary"
 for s in "${summary[@]}"; do echo "$s"; done
-echo "total: $total_pass passed, $total_fail failed"
+echo "total: $total_pass passed, $total_fail failed in $(( (SECONDS - started) / 60 )) min $(( (SECONDS - started) % 60 )) s"
 exit $status
