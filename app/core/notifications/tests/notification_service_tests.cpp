@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace vellicor::notifications {
 namespace {
 
@@ -210,7 +212,9 @@ TEST_F(NotificationServiceTest, ATapShowsThePopupCopiesTheEntryAndScrolls) {
     mounted = c.mounted;
     platform.tap(c.payload);
     EXPECT_EQ(popup.calls, QStringList({"showOrFocus"}));
-    EXPECT_EQ(copied, c.copied);
+    // As vectors: Qt 6.4 compares two empty lists with memcmp on a null pointer (UB).
+    EXPECT_EQ(std::vector<qint64>(copied.begin(), copied.end()),
+              std::vector<qint64>(c.copied.begin(), c.copied.end()));
     EXPECT_EQ(events, QStringList({"scroll"}));
   }
 }
