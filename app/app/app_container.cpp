@@ -15,11 +15,13 @@
 #include "i18n/translation_registry.h"
 #include "i18n/translation_scope.h"
 #include "platform/channel/local_messenger.h"
+#include "ui/about/version_provider.h"
 #include "ui/images/cached_image_provider.h"
 #include "ui/models/history_list_model.h"
 #include "ui/models/settings_model.h"
 #include "ui/root/app_root_controller.h"
 #include "ui/root/navigator.h"
+#include "ui/settings/settings_actions.h"
 #include "ui/style/icon_table.h"
 #include "ui/style/portal_dark_preference.h"
 #include "ui/style/theme.h"
@@ -32,6 +34,7 @@
 #endif
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -180,6 +183,26 @@ void AppContainer::mountRootView() {
   historyModel_ = std::make_unique<ui::HistoryListModel>(
       state_->filteredHistoryProvider(), [this] { return persistence_->imagesDir(); });
   settingsModel_ = std::make_unique<ui::SettingsModel>(state_->settingsProvider());
+  version_ = std::make_unique<ui::VersionProvider>(ui::buildProductVersion);
+  settingsActions_ = std::make_unique<ui::SettingsActions>(ui::SettingsActions::Services{
+      .settings = state_->settingsProvider(),
+      .accentColor = state_->accentColorProvider(),
+      .history = state_->historyProvider(),
+      .clipboardState = state_->clipboardStateProvider(),
+      .persistence = *persistence_,
+      .languages = *languages_,
+      .syncAutostart =
+          [this](bool enabled) {
+            desktop::DesktopServices* services =
+                windowServices_ ? windowServices_->desktopServices() : nullptr;
+            return services == nullptr || services->syncAutostart(enabled);
+          },
+      .initTray = {},
+      .applyWindowEffect = {},
+      .checkNotificationsEnabled = {},
+      .withdrawNotifications = {},
+      .openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); },
+  });
 
   darkPreference_ = std::make_unique<style::PortalDarkPreference>();
   theme_ = std::make_unique<style::Theme>(*darkPreference_);
@@ -202,6 +225,8 @@ void AppContainer::mountRootView() {
   context->setContextProperty(QStringLiteral("Navigator"), navigator_.get());
   context->setContextProperty(QStringLiteral("HistoryModel"), historyModel_.get());
   context->setContextProperty(QStringLiteral("Settings"), settingsModel_.get());
+  context->setContextProperty(QStringLiteral("SettingsActions"), settingsActions_.get());
+  context->setContextProperty(QStringLiteral("Version"), version_.get());
   context->setContextProperty(QStringLiteral("Theme"), theme_.get());
   context->setContextProperty(QStringLiteral("Icons"), icons_.get());
   context->setContextProperty(QStringLiteral("Tr"), texts_.get());

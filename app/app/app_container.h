@@ -58,6 +58,8 @@ class AppRootController;
 class HistoryListModel;
 class Navigator;
 class SettingsModel;
+class SettingsActions;
+class VersionProvider;
 }  // namespace ui
 }  // namespace vellicor
 
@@ -133,6 +135,8 @@ class AppContainer : public QObject {
   std::unique_ptr<i18n::TranslationScope> translationScope_;
   std::unique_ptr<ui::HistoryListModel> historyModel_;
   std::unique_ptr<ui::SettingsModel> settingsModel_;
+  std::unique_ptr<ui::VersionProvider> version_;
+  std::unique_ptr<ui::SettingsActions> settingsActions_;
   std::unique_ptr<style::PortalDarkPreference> darkPreference_;
   std::unique_ptr<style::Theme> theme_;
   std::unique_ptr<style::ThemeBinder> themeBinder_;
