@@ -55,7 +55,10 @@ namespace ui {
 class QmlTranslations;
 class QtTranslationLoader;
 class AppRootController;
+class CardTexts;
+class HistoryController;
 class HistoryListModel;
+struct HistoryActions;
 class Navigator;
 class SettingsModel;
 }  // namespace ui
@@ -102,6 +105,7 @@ class AppContainer : public QObject {
   QFuture<void> buildStateContainer();
   void mountRootView();
   void startDesktopServices();
+  ui::HistoryActions historyActions();
   void startStoreDiagnostics();
 
   QStringList arguments_;
@@ -133,6 +137,10 @@ class AppContainer : public QObject {
   std::unique_ptr<i18n::TranslationScope> translationScope_;
   std::unique_ptr<ui::HistoryListModel> historyModel_;
   std::unique_ptr<ui::SettingsModel> settingsModel_;
+  using CurrentEntrySubscription = state::Notifier<records::ClipboardState>::Subscription;
+  std::unique_ptr<CurrentEntrySubscription> currentEntrySubscription_;
+  std::unique_ptr<ui::HistoryController> historyController_;
+  std::unique_ptr<ui::CardTexts> cardTexts_;
   std::unique_ptr<style::PortalDarkPreference> darkPreference_;
   std::unique_ptr<style::Theme> theme_;
   std::unique_ptr<style::ThemeBinder> themeBinder_;
