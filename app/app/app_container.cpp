@@ -66,6 +66,11 @@ AppContainer::AppContainer(QStringList arguments, RunnerHost* host, QObject* par
     : QObject(parent), arguments_(std::move(arguments)), host_(host) {}
 
 AppContainer::~AppContainer() {
+  // A window move still running finishes first, while everything its continuations reach
+  // (the edge trigger, the models that wait for the setter) is alive.
+  if (windowServices_) {
+    windowServices_->layout().cancelBoundsAnimation();
+  }
   // Views first: they watch the models and the state.
   rootItem_.reset();
   engine_.reset();

@@ -79,9 +79,6 @@ WindowServices::~WindowServices() {
   themeWatch_.reset();
   desktopServices_.reset();
   watcher_.reset();
-  // A slide still running finishes here, while the edge trigger that its continuation
-  // configures is still alive (members go in reverse order, the edge trigger first).
-  layout_.cancelBoundsAnimation();
 }
 
 void WindowServices::watchWindow() {
