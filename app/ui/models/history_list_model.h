@@ -65,6 +65,8 @@ class HistoryListModel : public QAbstractListModel {
   void countChanged();
   void showWelcomeChanged();
   void filterActiveChanged();
+  // The list should scroll to its top (a click on a notification).
+  void scrollToTopRequested();
 
  private:
   int indexOf(std::int64_t id, qsizetype from) const;
