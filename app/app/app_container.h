@@ -55,7 +55,10 @@ namespace ui {
 class QmlTranslations;
 class QtTranslationLoader;
 class AppRootController;
+class CardTexts;
+class HistoryController;
 class HistoryListModel;
+struct HistoryActions;
 class Navigator;
 class SettingsModel;
 }  // namespace ui
@@ -93,6 +96,8 @@ class AppContainer : public QObject {
   ui::Navigator* navigator() const { return navigator_.get(); }
   // The tray, hotkeys, notifications and window effect (from step 1 on).
   DesktopPlatform* desktopPlatform() const { return desktopPlatform_.get(); }
+  // The UI language; the settings only store the choice.
+  i18n::TranslationRegistry* languages() const { return languages_.get(); }
 
  signals:
   // The root view is mounted in the window.
@@ -105,6 +110,7 @@ class AppContainer : public QObject {
   QFuture<void> buildStateContainer();
   void mountRootView();
   void startDesktopServices();
+  ui::HistoryActions historyActions();
   void startStoreDiagnostics();
 
   QStringList arguments_;
@@ -136,6 +142,10 @@ class AppContainer : public QObject {
   std::unique_ptr<i18n::TranslationScope> translationScope_;
   std::unique_ptr<ui::HistoryListModel> historyModel_;
   std::unique_ptr<ui::SettingsModel> settingsModel_;
+  using CurrentEntrySubscription = state::Notifier<records::ClipboardState>::Subscription;
+  std::unique_ptr<CurrentEntrySubscription> currentEntrySubscription_;
+  std::unique_ptr<ui::HistoryController> historyController_;
+  std::unique_ptr<ui::CardTexts> cardTexts_;
   std::unique_ptr<style::PortalDarkPreference> darkPreference_;
   std::unique_ptr<style::Theme> theme_;
   std::unique_ptr<style::ThemeBinder> themeBinder_;

@@ -6,11 +6,11 @@
 #include "core/assets/asset_path.h"
 #include "core/logging/logger.h"
 #include "core/runner_api/windows_channel_client.h"
-#include "core/text/entry_texts.h"
 #include "core/tray/qt_tray_icon.h"
 #include "hotkeys/xcb_global_hotkeys.h"
 #include "i18n/translation_registry.h"
 #include "notifications/freedesktop_notifications.h"
+#include "ui/history/entry_texts.h"
 #include "ui/style/theme.h"
 #include "windoweffect/x11_window_effects.h"
 
@@ -168,13 +168,8 @@ DesktopPlatform::DesktopPlatform(Parts parts)
                 return state == nullptr || state->settingsProvider().value().notificationSound;
               },
           .imagesDir = parts_.imagesDir,
-          .texts = {.entryPreviewText =
-                        [this](const records::ClipboardEntry& entry) {
-                          return text::entryPreviewText(
-                              entry.text,
-                              parts_.languages.currentTranslations().history().placeholder());
-                        },
-                    .describeImageFile = &text::describeImageFile},
+          .texts = {.entryPreviewText = &ui::entryPreviewText,
+                    .describeImageFile = &ui::describeImageFile},
           .clipboardHistoryId = [this]() -> std::optional<std::int64_t> {
             AppState* state = parts_.state();
             if (state == nullptr) {
