@@ -16,6 +16,7 @@
 #include "i18n/translation_registry.h"
 #include "i18n/translation_scope.h"
 #include "platform/channel/local_messenger.h"
+#include "ui/about/licence_list.h"
 #include "ui/about/version_provider.h"
 #include "ui/history/card_texts.h"
 #include "ui/history/history_controller.h"
@@ -224,6 +225,7 @@ void AppContainer::mountRootView() {
       state_->filteredHistoryProvider(), [this] { return persistence_->imagesDir(); });
   settingsModel_ = std::make_unique<ui::SettingsModel>(state_->settingsProvider());
   version_ = std::make_unique<ui::VersionProvider>(ui::buildProductVersion);
+  licences_ = std::make_unique<ui::LicenceList>();
   settingsActions_ = std::make_unique<ui::SettingsActions>(ui::SettingsActions::Services{
       .settings = state_->settingsProvider(),
       .accentColor = state_->accentColorProvider(),
@@ -284,6 +286,7 @@ void AppContainer::mountRootView() {
   context->setContextProperty(QStringLiteral("Settings"), settingsModel_.get());
   context->setContextProperty(QStringLiteral("SettingsActions"), settingsActions_.get());
   context->setContextProperty(QStringLiteral("Version"), version_.get());
+  context->setContextProperty(QStringLiteral("Licences"), licences_.get());
   context->setContextProperty(QStringLiteral("Theme"), theme_.get());
   context->setContextProperty(QStringLiteral("Icons"), icons_.get());
   context->setContextProperty(QStringLiteral("Tr"), texts_.get());
