@@ -239,10 +239,6 @@ void AppContainer::mountRootView() {
                 windowServices_ ? windowServices_->desktopServices() : nullptr;
             return services == nullptr || services->syncAutostart(enabled);
           },
-      .initTray = {},
-      .applyWindowEffect = {},
-      .checkNotificationsEnabled = {},
-      .withdrawNotifications = {},
       .openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); },
   });
   // The entry on the clipboard now is the current card.

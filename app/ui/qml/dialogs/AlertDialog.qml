@@ -42,6 +42,8 @@ Dialog {
     readonly property real _bodyWidth: Math.min(bodyWidthLimit, _available)
 
     parent: Overlay.overlay
+    // Set, not implied: the implicit width can be taken before the content is laid out.
+    width: _bodyWidth + leftPadding + rightPadding
     anchors.centerIn: parent
     modal: true
     focus: true

@@ -39,8 +39,7 @@ TEST_F(SettingsPageTest, EveryRowChangesItsSettingAndARestartShowsIt) {
       {"ignoreImagesRow", "ignore_images", [](auto& s) { return s.ignoreImages; }},
       {"ignoreFilesRow", "ignore_files", [](auto& s) { return s.ignoreFiles; }},
       {"autostartRow", "autostart", [](auto& s) { return s.autostart; }},
-      {"themeRow", "theme_mode",
-       [](auto& s) { return settings::themeModeName(s.themeMode); }},
+      {"themeRow", "theme_mode", [](auto& s) { return settings::themeModeName(s.themeMode); }},
   };
   std::vector<QVariant> changed;
   for (const Row& row : rows) {
