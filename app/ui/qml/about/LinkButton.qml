@@ -1,11 +1,19 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import Vellicor
 
-// A text button of the About screen.
+// A text button of the About screen, in the primary colour, written as given.
 Button {
+    id: link
+
     flat: true
-    font: Theme.labelLarge
-    Material.foreground: Theme.primary
+    hoverEnabled: true
+
+    contentItem: Label {
+        text: link.text
+        font: Theme.labelLarge
+        color: Theme.primary
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+    }
 }
