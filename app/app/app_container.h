@@ -90,6 +90,8 @@ class AppContainer : public QObject {
   QQmlEngine* qmlEngine() const { return engine_.get(); }
   QQuickItem* rootItem() const { return rootItem_.get(); }
   ui::Navigator* navigator() const { return navigator_.get(); }
+  // The UI language; the settings only store the choice.
+  i18n::TranslationRegistry* languages() const { return languages_.get(); }
 
  signals:
   // The root view is mounted in the window.
