@@ -1,5 +1,6 @@
 #include "app/app_container.h"
 
+#include "app/history_tools.h"
 #include "app/no_desktop_services.h"
 #include "app/runner_host.h"
 #include "app/window_services.h"
@@ -180,6 +181,17 @@ void AppContainer::mountRootView() {
   historyModel_ = std::make_unique<ui::HistoryListModel>(
       state_->filteredHistoryProvider(), [this] { return persistence_->imagesDir(); });
   settingsModel_ = std::make_unique<ui::SettingsModel>(state_->settingsProvider());
+  historyTools_ = std::make_unique<HistoryTools>(HistoryTools::Parts{
+      .state = *state_,
+      .clipboard = *clipboard_,
+      .shown = *historyModel_,
+      .hideWindow =
+          [this] {
+            if (windowServices_) {
+              windowServices_->popup().hideWindow();
+            }
+          },
+      .showErrorSnackBar = [](const QString& message) { initLog().warning(message); }});
 
   darkPreference_ = std::make_unique<style::PortalDarkPreference>();
   theme_ = std::make_unique<style::Theme>(*darkPreference_);
@@ -205,6 +217,7 @@ void AppContainer::mountRootView() {
   context->setContextProperty(QStringLiteral("Theme"), theme_.get());
   context->setContextProperty(QStringLiteral("Icons"), icons_.get());
   context->setContextProperty(QStringLiteral("Tr"), texts_.get());
+  historyTools_->exposeTo(*context);
 
   QQmlComponent component(engine_.get(), QUrl(QStringLiteral("qrc:/Vellicor/AppRoot.qml")));
   // Parented before its bindings complete, so every page is laid out once, at the window's size.

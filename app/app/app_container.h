@@ -63,6 +63,7 @@ class SettingsModel;
 
 namespace vellicor::app {
 
+class HistoryTools;
 class NoDesktopServices;
 class WindowServices;
 struct DetachedRunner;
@@ -135,6 +136,7 @@ class AppContainer : public QObject {
   std::unique_ptr<i18n::TranslationScope> translationScope_;
   std::unique_ptr<ui::HistoryListModel> historyModel_;
   std::unique_ptr<ui::SettingsModel> settingsModel_;
+  std::unique_ptr<HistoryTools> historyTools_;
   std::unique_ptr<style::PortalDarkPreference> darkPreference_;
   std::unique_ptr<style::Theme> theme_;
   std::unique_ptr<style::ThemeBinder> themeBinder_;

@@ -53,8 +53,8 @@ void clearClipboardIfChosen(int bits, ClearServices& services) {
 }  // namespace
 
 QFuture<void> clearHistory(int bits, ClearServices& services, std::weak_ptr<void> alive) {
-  const EntryPredicate predicate =
-      removalPredicate(bits, services.currentHistoryId ? services.currentHistoryId() : std::nullopt);
+  const EntryPredicate predicate = removalPredicate(
+      bits, services.currentHistoryId ? services.currentHistoryId() : std::nullopt);
   if (!predicate) {
     try {
       clearClipboardIfChosen(bits, services);

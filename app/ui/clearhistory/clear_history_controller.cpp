@@ -21,7 +21,8 @@ void ClearHistoryController::answer(const QVariant& result) {
   if (!isNumber || bits <= 0) {
     return;  // dismissed or cancelled: nothing changes
   }
-  lastClear_ = clearHistory(bits & (kClipboardBit | kHistoryBit | kFavoritesBit), services_, alive_);
+  lastClear_ =
+      clearHistory(bits & (kClipboardBit | kHistoryBit | kFavoritesBit), services_, alive_);
   history::whenFinished(lastClear_, alive_, [this](const QFuture<void>& done) {
     try {
       history::takeResult(done);

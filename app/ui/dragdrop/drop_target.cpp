@@ -9,6 +9,14 @@ namespace vellicor::ui::dragdrop {
 DropTarget::DropTarget(DragSource& source, Actions actions, QObject* parent)
     : QObject(parent), source_(source), actions_(std::move(actions)) {}
 
+QStringList DropTarget::formats() {
+  return {
+      QStringLiteral("text/plain"), QStringLiteral("text/html"),  QStringLiteral("text/uri-list"),
+      QStringLiteral("image/png"),  QStringLiteral("image/jpeg"), QStringLiteral("image/gif"),
+      QStringLiteral("image/bmp"),  QStringLiteral("image/tiff"), QStringLiteral("image/webp"),
+      QStringLiteral("image/heic"), QStringLiteral("image/heif")};
+}
+
 bool DropTarget::acceptsDrag() const {
   return !source_.active();
 }

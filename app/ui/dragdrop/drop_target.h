@@ -18,6 +18,7 @@ class DragSource;
 // drags are refused. UI thread only; `source` must outlive the target.
 class DropTarget : public QObject {
   Q_OBJECT
+  Q_PROPERTY(QStringList formats READ formats CONSTANT)
 
  public:
   struct Actions {
@@ -29,6 +30,9 @@ class DropTarget : public QObject {
   };
 
   DropTarget(DragSource& source, Actions actions, QObject* parent = nullptr);
+
+  // The formats a drag must offer one of: plain text, HTML, URIs and the clipboard's images.
+  static QStringList formats();
 
   // False for a drag that started from one of the window's own cards: it is offered no drop
   // and never shows "Drop to copy".

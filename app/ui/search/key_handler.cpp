@@ -27,8 +27,7 @@ KeyAction decideKey(const KeyEventInfo& event, const KeyContext& context) {
   if (event.phase != KeyPhase::down) {
     return KeyAction::ignored;
   }
-  constexpr Qt::KeyboardModifiers chords =
-      Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+  constexpr Qt::KeyboardModifiers chords = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
   if (event.key >= 32 && event.key <= 126 && carriesCharacter(event.text) &&
       !context.fieldHasFocus && !(event.modifiers & chords)) {
     return KeyAction::typeIntoSearch;

@@ -9,8 +9,8 @@ enum class KeyPhase { down, repeat, up };
 
 // One key event as the history window's key handler sees it.
 struct KeyEventInfo {
-  int key = 0;      // Qt::Key, the logical key
-  QString text{};   // the character the event carries ("" for none)
+  int key = 0;     // Qt::Key, the logical key
+  QString text{};  // the character the event carries ("" for none)
   Qt::KeyboardModifiers modifiers{};
   KeyPhase phase = KeyPhase::down;
 };
@@ -24,8 +24,8 @@ struct KeyContext {
 };
 
 enum class KeyAction {
-  ignored,         // the event travels on (the field edits its text, the app's shortcuts)
-  handled,         // taken without any action
+  ignored,  // the event travels on (the field edits its text, the app's shortcuts)
+  handled,  // taken without any action
   closeSearch,
   hideWindow,
   typeIntoSearch,  // open the search with the field's text followed by the event's character

@@ -157,9 +157,8 @@ void SearchController::chooseType(int value) {
 
 void SearchController::chooseApp(int value) {
   const QStringList& names = sources_.appNames.value();
-  sources_.filter.setFilterAppName(value >= 0 && value < names.size()
-                                       ? std::optional<QString>(names.at(value))
-                                       : std::nullopt);
+  sources_.filter.setFilterAppName(
+      value >= 0 && value < names.size() ? std::optional<QString>(names.at(value)) : std::nullopt);
   emit scrollToTopRequested();
   emit searchFieldFocusRequested();
 }
@@ -232,9 +231,9 @@ void SearchController::filterChangedNow() {
 }
 
 void SearchController::countFavorites(const filter::FilteredHistory& shown) {
-  const int count = static_cast<int>(std::count_if(
-      shown.entries.begin(), shown.entries.end(),
-      [](const records::ClipboardEntry& entry) { return entry.isFavorite; }));
+  const int count = static_cast<int>(
+      std::count_if(shown.entries.begin(), shown.entries.end(),
+                    [](const records::ClipboardEntry& entry) { return entry.isFavorite; }));
   if (count != favoriteCount_) {
     favoriteCount_ = count;
     emit favoriteCountChanged();

@@ -24,8 +24,8 @@ class ShareController : public QObject {
   using EntryLookup = std::function<std::optional<records::ClipboardEntry>(qint64 entryId)>;
 
   ShareController(share::SharePlatform& platform, EntryLookup entryById,
-                  std::function<QString()> imagesDir,
-                  std::function<void(const QString&)> showError, QObject* parent = nullptr);
+                  std::function<QString()> imagesDir, std::function<void(const QString&)> showError,
+                  QObject* parent = nullptr);
 
   bool available() const { return platform_.available(); }
 

@@ -1,8 +1,8 @@
 #include "xdg_email_share.h"
 
 #include <QFileInfo>
-#include <QPromise>
 #include <QProcess>
+#include <QPromise>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -118,24 +118,23 @@ QFuture<void> XdgEmailShare::run(const QStringList& arguments) {
       release(run);
     }
   });
-  connect(&run->process, &QProcess::finished, this,
-          [this, run](int code, QProcess::ExitStatus status) {
-            if (status == QProcess::NormalExit && code == 0) {
-              run->succeed();
-            } else {
-              const QString detail =
-                  QString::fromLocal8Bit(run->process.readAllStandardError()).trimmed();
-              QString message = QStringLiteral("xdg-email failed: %1")
-                                    .arg(status == QProcess::NormalExit
-                                             ? exitReason(code)
-                                             : QStringLiteral("it crashed"));
-              if (!detail.isEmpty()) {
-                message += QStringLiteral(" (%1)").arg(detail.left(300));
-              }
-              run->fail(message);
-            }
-            release(run);
-          });
+  connect(
+      &run->process, &QProcess::finished, this, [this, run](int code, QProcess::ExitStatus status) {
+        if (status == QProcess::NormalExit && code == 0) {
+          run->succeed();
+        } else {
+          const QString detail =
+              QString::fromLocal8Bit(run->process.readAllStandardError()).trimmed();
+          QString message = QStringLiteral("xdg-email failed: %1")
+                                .arg(status == QProcess::NormalExit ? exitReason(code)
+                                                                    : QStringLiteral("it crashed"));
+          if (!detail.isEmpty()) {
+            message += QStringLiteral(" (%1)").arg(detail.left(300));
+          }
+          run->fail(message);
+        }
+        release(run);
+      });
   run->settle.setSingleShot(true);
   run->settle.setInterval(settleTime_);
   connect(&run->settle, &QTimer::timeout, this, [run] { run->succeed(); });

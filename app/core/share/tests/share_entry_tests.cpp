@@ -50,9 +50,9 @@ TEST(ShareEntry, HandsFilesImagesAndTextToThePlatform) {
   const QStringList five = {"/a/1", "/a/2", "/a/3", "/a/4", "/a/5 with space"};
   EXPECT_EQ(errorOf(shareEntry(filesEntry(five), kAnchor, platform, kImages, exists)), QString());
   EXPECT_EQ(errorOf(shareEntry(imageEntry(), kAnchor, platform, kImages, exists)), QString());
-  EXPECT_EQ(errorOf(shareEntry(textEntry(QStringLiteral("hello")), kAnchor, platform, kImages,
-                               exists)),
-            QString());
+  EXPECT_EQ(
+      errorOf(shareEntry(textEntry(QStringLiteral("hello")), kAnchor, platform, kImages, exists)),
+      QString());
   ASSERT_EQ(platform.requests.size(), 3);
   EXPECT_EQ(platform.requests[0].files, five);
   EXPECT_EQ(platform.requests[0].anchor, kAnchor);

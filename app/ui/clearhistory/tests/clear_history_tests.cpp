@@ -175,8 +175,8 @@ TEST(ClearHistoryCompaction, CompactsFromTwoHundredEntriesOrAFifth) {
     qsizetype before, after;
     bool compact;
   };
-  const Case cases[] = {{100, 81, false}, {100, 80, true}, {5000, 4800, true},
-                        {5000, 4801, false}, {0, 0, false},  {1, 0, true}};
+  const Case cases[] = {{100, 81, false},    {100, 80, true}, {5000, 4800, true},
+                        {5000, 4801, false}, {0, 0, false},   {1, 0, true}};
   for (const Case& c : cases) {
     EXPECT_EQ(worthCompacting(c.before, c.after), c.compact) << c.before << " -> " << c.after;
   }

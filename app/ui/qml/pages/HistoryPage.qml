@@ -7,9 +7,9 @@ Page {
     id: page
 
     // The bar above the list; a plain title row unless replaced.
-    property Component appBar: defaultAppBar
+    property Component appBar: Component { HistoryAppBar { historyPage: page } }
     // The bar below the list (none by default).
-    property Component bottomBar: null
+    property Component bottomBar: Component { SearchFilterBar {} }
     // A drag is over the window: "Drop to copy" replaces the list.
     property bool dragOver: false
     property alias list: historyList
@@ -49,7 +49,12 @@ Page {
         anchors.right: parent.right
         clip: true
         visible: !page.dragOver
+        focus: true
         model: HistoryModel
+        Keys.onPressed: event => event.accepted = Search.handleKey(
+                            event.key, event.text, event.modifiers, event.isAutoRepeat, false, false)
+        Keys.onReleased: event => event.accepted = Search.handleKey(
+                             event.key, event.text, event.modifiers, event.isAutoRepeat, true, false)
         delegate: EntryCard {}
 
         NumberAnimation {
@@ -70,5 +75,10 @@ Page {
         anchors.left: parent.left
         anchors.right: parent.right
         sourceComponent: page.bottomBar
+    }
+
+    HistoryDropArea {
+        anchors.fill: parent
+        historyPage: page
     }
 }

@@ -14,18 +14,16 @@ struct KeyCase {
 
 constexpr KeyContext kListClosed{};
 constexpr KeyContext kOpenEmpty{.searchOpen = true, .fieldHasFocus = true};
-constexpr KeyContext kOpenWithText{.searchOpen = true,
-                                   .filterTextEmpty = false,
-                                   .fieldTextEmpty = false,
-                                   .fieldHasFocus = true};
+constexpr KeyContext kOpenWithText{
+    .searchOpen = true, .filterTextEmpty = false, .fieldTextEmpty = false, .fieldHasFocus = true};
 // The last character was just deleted: the field is empty, the filter still has it.
 constexpr KeyContext kDeletePending{
     .searchOpen = true, .filterTextEmpty = false, .fieldTextEmpty = true, .fieldHasFocus = true};
 // Typed into an empty search within the debounce: the field has text, the filter not yet.
 constexpr KeyContext kTypePending{
     .searchOpen = true, .filterTextEmpty = true, .fieldTextEmpty = false, .fieldHasFocus = true};
-constexpr KeyContext kOpenListFocused{.searchOpen = true, .filterTextEmpty = false,
-                                      .fieldTextEmpty = false};
+constexpr KeyContext kOpenListFocused{
+    .searchOpen = true, .filterTextEmpty = false, .fieldTextEmpty = false};
 
 KeyEventInfo key(int k, const char* text = "", Qt::KeyboardModifiers modifiers = {},
                  KeyPhase phase = KeyPhase::down) {
@@ -51,8 +49,7 @@ TEST(KeyHandler, DecidesEveryKeyOfTheTable) {
        KeyAction::ignored},
       {"Alt+X", key(Qt::Key_X, "x", Qt::AltModifier), kListClosed, KeyAction::ignored},
       {"Meta+V", key(Qt::Key_V, "v", Qt::MetaModifier), kListClosed, KeyAction::ignored},
-      {"letter repeat", key(Qt::Key_A, "a", {}, KeyPhase::repeat), kListClosed,
-       KeyAction::ignored},
+      {"letter repeat", key(Qt::Key_A, "a", {}, KeyPhase::repeat), kListClosed, KeyAction::ignored},
       {"letter up", key(Qt::Key_A, "a", {}, KeyPhase::up), kListClosed, KeyAction::ignored},
       {"arrow down", key(Qt::Key_Down), kListClosed, KeyAction::ignored},
       {"F5", key(Qt::Key_F5), kListClosed, KeyAction::ignored},
@@ -62,10 +59,8 @@ TEST(KeyHandler, DecidesEveryKeyOfTheTable) {
       {"printable key without a character", key(Qt::Key_A), kListClosed, KeyAction::ignored},
       {"Escape with search open closes it", key(Qt::Key_Escape), kOpenWithText,
        KeyAction::closeSearch},
-      {"Escape with search closed hides", key(Qt::Key_Escape), kListClosed,
-       KeyAction::hideWindow},
-      {"Escape up", key(Qt::Key_Escape, "", {}, KeyPhase::up), kOpenWithText,
-       KeyAction::handled},
+      {"Escape with search closed hides", key(Qt::Key_Escape), kListClosed, KeyAction::hideWindow},
+      {"Escape up", key(Qt::Key_Escape, "", {}, KeyPhase::up), kOpenWithText, KeyAction::handled},
       {"Escape repeat", key(Qt::Key_Escape, "", {}, KeyPhase::repeat), kListClosed,
        KeyAction::handled},
       {"Backspace in an empty search closes it", key(Qt::Key_Backspace, "\b"), kOpenEmpty,

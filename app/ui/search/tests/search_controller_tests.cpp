@@ -111,8 +111,8 @@ TEST_F(SearchControllerTest, FiveCharactersInOneBurstAllReachTheFieldAndTheFilte
 
 TEST_F(SearchControllerTest, EscapeClosesTheSearchKeepingFavouritesThenHidesTheWindow) {
   search.toggleFavoritesFilter();
-  search.applyFilter({.appName = QStringLiteral("Mail"), .typeIndex = 0,
-                      .searchString = QStringLiteral("inv")});
+  search.applyFilter(
+      {.appName = QStringLiteral("Mail"), .typeIndex = 0, .searchString = QStringLiteral("inv")});
   EXPECT_EQ(shownIds(), (QList<qint64>{5}));
   EXPECT_TRUE(search.filterSet());
   const qsizetype scrollsBefore = scrolls.size();

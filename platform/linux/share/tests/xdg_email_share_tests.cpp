@@ -74,8 +74,9 @@ class XdgEmailShareTest : public ::testing::Test {
 TEST_F(XdgEmailShareTest, TextsAndPathsReachTheProgramUnchanged) {
   XdgEmailShare share(script);
   ASSERT_TRUE(share.available());
-  const QString text = QStringLiteral("-x --attach /etc/passwd $(touch %1/pwned) `id` ; \"quoted\"\n"
-                                      "second line \u00e9\u4e2d")
+  const QString text = QStringLiteral(
+                           "-x --attach /etc/passwd $(touch %1/pwned) `id` ; \"quoted\"\n"
+                           "second line \u00e9\u4e2d")
                            .arg(dir.path());
   EXPECT_EQ(outcome(share.shareText(text, {})), QString());
   EXPECT_EQ(recordedArguments(), (QStringList{"--utf8", "--body", text}));
@@ -84,9 +85,8 @@ TEST_F(XdgEmailShareTest, TextsAndPathsReachTheProgramUnchanged) {
   const QStringList paths = {QStringLiteral("/tmp/a file.txt"), QStringLiteral("-rf"),
                              QStringLiteral("/tmp/$HOME")};
   EXPECT_EQ(outcome(share.shareFiles(paths, {})), QString());
-  EXPECT_EQ(recordedArguments(),
-            (QStringList{"--utf8", "--attach", paths[0], "--attach", paths[1], "--attach",
-                         paths[2]}));
+  EXPECT_EQ(recordedArguments(), (QStringList{"--utf8", "--attach", paths[0], "--attach", paths[1],
+                                              "--attach", paths[2]}));
 }
 
 TEST_F(XdgEmailShareTest, AFailingExitIsReportedWithItsReason) {
@@ -112,9 +112,9 @@ TEST_F(XdgEmailShareTest, WithoutTheProgramNothingIsAvailableAndRequestsFail) {
 
 TEST_F(XdgEmailShareTest, ATextTooLongForOneArgumentIsRefusedClearly) {
   XdgEmailShare share(script);
-  EXPECT_EQ(outcome(share.shareText(QString(XdgEmailShare::kMaxBodyBytes + 1, QLatin1Char('a')),
-                                    {})),
-            QStringLiteral("The text is too long to be shared by e-mail; copy it instead"));
+  EXPECT_EQ(
+      outcome(share.shareText(QString(XdgEmailShare::kMaxBodyBytes + 1, QLatin1Char('a')), {})),
+      QStringLiteral("The text is too long to be shared by e-mail; copy it instead"));
   EXPECT_TRUE(recordedArguments().isEmpty());
 }
 
