@@ -55,7 +55,10 @@ namespace ui {
 class QmlTranslations;
 class QtTranslationLoader;
 class AppRootController;
+class CardTexts;
+class HistoryController;
 class HistoryListModel;
+struct HistoryActions;
 class Navigator;
 class SettingsModel;
 }  // namespace ui
@@ -105,6 +108,7 @@ class AppContainer : public QObject {
   QFuture<void> buildStateContainer();
   void mountRootView();
   void startDesktopServices();
+  ui::HistoryActions historyActions();
   void startStoreDiagnostics();
 
   QStringList arguments_;
@@ -137,6 +141,10 @@ class AppContainer : public QObject {
   std::unique_ptr<ui::HistoryListModel> historyModel_;
   std::unique_ptr<ui::SettingsModel> settingsModel_;
   std::unique_ptr<HistoryTools> historyTools_;
+  using CurrentEntrySubscription = state::Notifier<records::ClipboardState>::Subscription;
+  std::unique_ptr<CurrentEntrySubscription> currentEntrySubscription_;
+  std::unique_ptr<ui::HistoryController> historyController_;
+  std::unique_ptr<ui::CardTexts> cardTexts_;
   std::unique_ptr<style::PortalDarkPreference> darkPreference_;
   std::unique_ptr<style::Theme> theme_;
   std::unique_ptr<style::ThemeBinder> themeBinder_;

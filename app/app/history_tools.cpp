@@ -25,7 +25,8 @@ HistoryTools::HistoryTools(Parts parts) {
       ui::search::SearchController::Sources{.filter = state.filterProvider(),
                                             .appNames = state.appNamesProvider(),
                                             .filteredHistory = state.filteredHistoryProvider(),
-                                            .hideWindow = parts.hideWindow});
+                                            .hideWindow = parts.hideWindow,
+                                            .entryById = entryById});
   clearHistory_ = std::make_unique<ui::clearhistory::ClearHistoryController>(
       ui::clearhistory::ClearServices{
           .history = state.historyProvider(),

@@ -187,6 +187,18 @@ void SearchController::toggleAppFilter(const QString& appName) {
   }
 }
 
+void SearchController::toggleTypeFilterOf(qint64 entryId) {
+  if (const auto entry = sources_.entryById ? sources_.entryById(entryId) : std::nullopt) {
+    toggleTypeFilter(entry->entryTypeIndex());
+  }
+}
+
+void SearchController::toggleAppFilterOf(qint64 entryId) {
+  if (const auto entry = sources_.entryById ? sources_.entryById(entryId) : std::nullopt) {
+    toggleAppFilter(entry->appName);
+  }
+}
+
 void SearchController::toggleFavoritesFilter() {
   sources_.filter.setFilterFavorites(!sources_.filter.value().filterFavorites);
   emit scrollToTopRequested();

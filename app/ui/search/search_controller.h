@@ -46,7 +46,9 @@ class SearchController : public QObject {
     filter::FilterNotifier& filter;
     state::Notifier<QStringList>& appNames;
     state::Notifier<filter::FilteredHistory>& filteredHistory;
-    std::function<void()> hideWindow;
+    std::function<void()> hideWindow = {};
+    // A shown entry by id, for the cards' filter buttons.
+    std::function<std::optional<records::ClipboardEntry>(qint64 entryId)> entryById = {};
   };
 
   // What applyFilter changes; each given value is set.
@@ -97,6 +99,9 @@ class SearchController : public QObject {
   // A card's type and application buttons.
   Q_INVOKABLE void toggleTypeFilter(int entryTypeIndex);
   Q_INVOKABLE void toggleAppFilter(const QString& appName);
+  // The same for a shown entry by id; nothing for an entry that is not shown.
+  Q_INVOKABLE void toggleTypeFilterOf(qint64 entryId);
+  Q_INVOKABLE void toggleAppFilterOf(qint64 entryId);
   Q_INVOKABLE void toggleFavoritesFilter();
   // Favourites off (dropped files are about to become a new entry at the top): with search open
   // it also closes, scrolling to the top.

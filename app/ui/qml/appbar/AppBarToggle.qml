@@ -14,7 +14,6 @@ ToggleHighlight {
     signal clicked
 
     highlight: Theme.withAlpha(Theme.outline, 0.3)
-    radius: height / 2
     implicitWidth: button.implicitWidth
     implicitHeight: button.implicitHeight
 

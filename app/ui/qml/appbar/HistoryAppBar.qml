@@ -33,6 +33,18 @@ Rectangle {
                 bar.historyPage.list.forceActiveFocus();
         }
     }
+    // The page's card and overlay intents that belong to the search, and sharing.
+    Connections {
+        target: bar.historyPage
+        function onClearFiltersRequested() { Search.clearFilters() }
+        function onCloseSearchRequested() { Search.closeSearch() }
+        function onFilterAppRequested(entryId) { Search.toggleAppFilterOf(entryId) }
+        function onFilterTypeRequested(entryId) { Search.toggleTypeFilterOf(entryId) }
+        function onShareRequested(entryId, anchor) {
+            const corner = anchor.mapToGlobal(0, 0);
+            Share.shareEntry(entryId, Qt.rect(corner.x, corner.y, anchor.width, anchor.height));
+        }
+    }
     Connections {
         target: bar.Window.window
         enabled: bar._scrollPending

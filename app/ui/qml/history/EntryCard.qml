@@ -2,51 +2,116 @@ import QtQuick
 import QtQuick.Controls
 import Vellicor
 
-// One history entry in the list: its text, application and age.
+// One entry of the history list (the list's delegate). It grows in from zero height when its
+// row is inserted and shrinks away when removed (500 ms), and is drawn from a snapshot while
+// the list animates. The entry's values are the row's roles, kept as they were when the row
+// went, so a removed card never reads its entry again.
 Item {
     id: card
 
-    required property var model
     required property int index
+    required property var entryId
+    required property int entryType
+    required property string previewText
+    required property string imagePath
+    required property var filePaths
+    required property var fileDirectories
+    required property string appName
+    required property bool isFavorite
+    required property var timestamp
+    required property bool isTextCapped
+    required property bool isExample
+    required property bool isCurrent
+
+    // Set by the page.
+    property bool listAnimating
+    property real previewHeight
+    property int maxFileChips: 1
+    property bool appFilterActive
+    property bool typeFilterActive
+
+    readonly property bool hoverEnabled: !listAnimating
+    readonly property bool hovered: hoverEnabled && hover.hovered
+    readonly property bool showActions: hovered && !isExample
+    // 0 to 1 while the card grows in or shrinks away.
+    property real reveal: 1
+    property bool removing: false
+
+    signal copyRequested()
+    signal copyAndHideRequested()
+    signal shareRequested(Item anchor)
+    signal deleteRequested()
+    signal toggleFavoriteRequested()
+    signal filterAppRequested()
+    signal filterTypeRequested()
 
     width: ListView.view ? ListView.view.width : 0
-    height: body.height + Theme.spacing
+    height: Math.round(content.height * reveal)
+    clip: reveal < 1
 
-    Rectangle {
-        id: body
+    ListView.onAdd: growIn.restart()
+    ListView.onRemove: shrinkAway.restart()
+    onListAnimatingChanged: if (listAnimating) snapshot.scheduleUpdate()
 
-        x: Theme.spacing
-        width: parent.width - 2 * Theme.spacing
-        height: column.implicitHeight + 2 * Theme.spacingLarge
-        radius: Theme.cardRadius
-        color: Theme.surface
-        border.color: Theme.primary
-        border.width: 1
+    NumberAnimation {
+        id: growIn
 
-        Column {
-            id: column
+        target: card
+        property: "reveal"
+        from: 0
+        to: 1
+        duration: 500
+        easing.type: Easing.InOutQuad
+    }
+    SequentialAnimation {
+        id: shrinkAway
 
-            x: Theme.spacingLarge
-            y: Theme.spacingLarge
-            width: parent.width - 2 * Theme.spacingLarge
-            spacing: Theme.spacingSmall
+        PropertyAction { target: card; property: "ListView.delayRemove"; value: true }
+        PropertyAction { target: card; property: "removing"; value: true }
+        NumberAnimation { target: card; property: "reveal"; to: 0; duration: 500; easing.type: Easing.InOutQuad }
+        PropertyAction { target: card; property: "ListView.delayRemove"; value: false }
+    }
 
-            Label {
-                width: parent.width
-                text: card.model.text
-                maximumLineCount: 4
-                wrapMode: Text.Wrap
-                elide: Text.ElideRight
-                font: Theme.bodyMedium
-                color: Theme.onSurface
-            }
-            Label {
-                width: parent.width
-                text: card.model.appName.length > 0 ? card.model.appName : Tr.common.unknown
-                elide: Text.ElideRight
-                font: Theme.labelSmall
-                color: Theme.primary
-            }
+    Item {
+        id: content
+
+        // Growing, the card shows its bottom first; shrinking, its top stays.
+        y: card.removing ? 0 : card.height - height
+        width: card.width
+        height: body.height + Theme.spacing
+        opacity: dragArea.dragging ? 0.5 : 1
+
+        EntryCardBody {
+            id: body
+
+            x: Theme.spacing
+            width: parent.width - 2 * Theme.spacing
+            card: card
         }
+        CardDragArea {
+            id: dragArea
+
+            card: content
+            entryId: card.isExample ? 0 : card.entryId
+        }
+        HoverHandler {
+            id: hover
+
+            enabled: card.hoverEnabled
+            cursorShape: card.isExample ? Qt.ArrowCursor : Qt.PointingHandCursor
+        }
+    }
+    // The snapshot the card is drawn from while the list animates.
+    ShaderEffectSource {
+        id: snapshot
+
+        x: content.x
+        y: content.y
+        width: content.width
+        height: content.height
+        sourceItem: content
+        live: false
+        hideSource: card.listAnimating
+        visible: card.listAnimating
     }
 }

@@ -9,10 +9,13 @@ import Vellicor
 FocusScope {
     id: bar
 
+    property Item historyPage
     readonly property real windowWidth: Window.window ? Window.window.width : width
+    // Under a pushed page the keys are the app's own.
+    readonly property bool onTop: !historyPage || historyPage.StackView.status === StackView.Active
 
     function handle(event, release) {
-        event.accepted = Search.handleKey(event.key, event.text, event.modifiers,
+        event.accepted = bar.onTop && Search.handleKey(event.key, event.text, event.modifiers,
                                           event.isAutoRepeat, release, field.activeFocus);
     }
 
