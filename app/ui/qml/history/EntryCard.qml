@@ -45,6 +45,7 @@ Item {
     signal filterAppRequested()
     signal filterTypeRequested()
 
+    objectName: "entryCard" + index
     width: ListView.view ? ListView.view.width : 0
     height: Math.round(content.height * reveal)
     clip: reveal < 1

@@ -19,6 +19,7 @@ Item {
         ToolButton {
             id: appButton
 
+            anchors.left: parent.left
             width: Math.min(implicitWidth, parent.width)
             height: Theme.compactIconButtonSize
             leftPadding: Theme.spacingLarge

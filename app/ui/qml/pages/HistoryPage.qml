@@ -7,6 +7,7 @@ import Vellicor
 Page {
     id: page
 
+    objectName: "historyPage"
     // The bar above the list; a plain title row unless replaced.
     property Component appBar: Component { HistoryAppBar { historyPage: page } }
     // The bar below the list (none by default), shown while search is open.
@@ -78,6 +79,7 @@ Page {
         ListView {
             id: historyList
 
+            objectName: "historyList"
             anchors.fill: parent
             clip: true
             visible: !page.dragOver
