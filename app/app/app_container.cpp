@@ -15,6 +15,8 @@
 #include "i18n/translation_registry.h"
 #include "i18n/translation_scope.h"
 #include "platform/channel/local_messenger.h"
+#include "ui/history/card_texts.h"
+#include "ui/history/history_controller.h"
 #include "ui/images/cached_image_provider.h"
 #include "ui/models/history_list_model.h"
 #include "ui/models/settings_model.h"
@@ -167,6 +169,12 @@ QFuture<void> AppContainer::buildStateContainer() {
                                                   : *desktop_},
       .version = QCoreApplication::applicationVersion(),
       .isMounted = [this] { return rootItem_ != nullptr; },
+      .showErrorSnackBar =
+          [this](const QString& message) {
+            if (historyController_) {
+              historyController_->showErrorSnackBar(message);
+            }
+          },
   };
   state_ = std::make_unique<AppState>(
       StateOverrides{
@@ -180,6 +188,19 @@ void AppContainer::mountRootView() {
   historyModel_ = std::make_unique<ui::HistoryListModel>(
       state_->filteredHistoryProvider(), [this] { return persistence_->imagesDir(); });
   settingsModel_ = std::make_unique<ui::SettingsModel>(state_->settingsProvider());
+  // The entry on the clipboard now is the current card.
+  const auto markCurrent = [this](const records::ClipboardState& clipboard) {
+    historyModel_->setCurrentId(clipboard.historyId);
+  };
+  markCurrent(state_->clipboardStateProvider().value());
+  currentEntrySubscription_ = std::make_unique<CurrentEntrySubscription>(
+      state_->clipboardStateProvider().listen(markCurrent));
+  historyController_ =
+      std::make_unique<ui::HistoryController>(*historyModel_, *clock_, historyActions());
+  cardTexts_ = std::make_unique<ui::CardTexts>(*historyModel_, *translationScope_,
+                                               [this] { return persistence_->imagesDir(); });
+  connect(translationScope_.get(), &i18n::TranslationScope::languageChanged,
+          historyController_.get(), &ui::HistoryController::refreshNow);
 
   darkPreference_ = std::make_unique<style::PortalDarkPreference>();
   theme_ = std::make_unique<style::Theme>(*darkPreference_);
@@ -196,8 +217,11 @@ void AppContainer::mountRootView() {
 
   engine_ = std::make_unique<QQmlEngine>();
   engine_->addImportPath(QStringLiteral("qrc:/"));
-  engine_->addImageProvider(QString::fromLatin1(ui::CachedImageProvider::kProviderId),
-                            std::make_unique<ui::CachedImageProvider>(imageCacheBytes_).release());
+  engine_->addImageProvider(
+      QString::fromLatin1(ui::CachedImageProvider::kProviderId),
+      std::make_unique<ui::CachedImageProvider>(imageCacheBytes_, [](const QString& message) {
+        logging::Logger::named(QStringLiteral("Images")).warning(message);
+      }).release());
   QQmlContext* context = engine_->rootContext();
   context->setContextProperty(QStringLiteral("Navigator"), navigator_.get());
   context->setContextProperty(QStringLiteral("HistoryModel"), historyModel_.get());
@@ -205,6 +229,8 @@ void AppContainer::mountRootView() {
   context->setContextProperty(QStringLiteral("Theme"), theme_.get());
   context->setContextProperty(QStringLiteral("Icons"), icons_.get());
   context->setContextProperty(QStringLiteral("Tr"), texts_.get());
+  context->setContextProperty(QStringLiteral("HistoryController"), historyController_.get());
+  context->setContextProperty(QStringLiteral("CardTexts"), cardTexts_.get());
 
   QQmlComponent component(engine_.get(), QUrl(QStringLiteral("qrc:/Vellicor/AppRoot.qml")));
   // Parented before its bindings complete, so every page is laid out once, at the window's size.
@@ -245,6 +271,34 @@ void AppContainer::mountRootView() {
                      ? QStringLiteral("Start-up complete")
                      : QStringLiteral("Start-up complete (started at login)"));
   emit mounted();
+}
+
+ui::HistoryActions AppContainer::historyActions() {
+  const auto reportFailure = [this](QFuture<history::HistoryList> done) {
+    done.onFailed(this, [this](const std::exception& error) {
+      historyController_->showErrorSnackBar(QString::fromUtf8(error.what()));
+      return history::HistoryList();
+    });
+  };
+  return {
+      .copyEntry =
+          [this](const records::ClipboardEntry& entry) { return state_->copyEntry(entry); },
+      .hideWindow =
+          [this] {
+            return windowServices_ ? windowServices_->popup().hideWindow()
+                                   : QtFuture::makeReadyFuture();
+          },
+      .deleteEntry =
+          [this, reportFailure](std::int64_t id) {
+            reportFailure(state_->historyProvider().dispatch(history::DeleteEntryAction{id}));
+          },
+      .setFavorite =
+          [this, reportFailure](std::int64_t id, bool favorite) {
+            reportFailure(
+                state_->historyProvider().dispatch(history::ToggleFavoriteAction{id, favorite}));
+          },
+      .clearClipboard = [this] { clipboard_->writeItems({}); },
+  };
 }
 
 void AppContainer::startDesktopServices() {

@@ -55,7 +55,10 @@ namespace ui {
 class QmlTranslations;
 class QtTranslationLoader;
 class AppRootController;
+class CardTexts;
+class HistoryController;
 class HistoryListModel;
+struct HistoryActions;
 class Navigator;
 class SettingsModel;
 }  // namespace ui
@@ -90,6 +93,8 @@ class AppContainer : public QObject {
   QQmlEngine* qmlEngine() const { return engine_.get(); }
   QQuickItem* rootItem() const { return rootItem_.get(); }
   ui::Navigator* navigator() const { return navigator_.get(); }
+  // The UI language; the settings only store the choice.
+  i18n::TranslationRegistry* languages() const { return languages_.get(); }
 
  signals:
   // The root view is mounted in the window.
@@ -102,6 +107,7 @@ class AppContainer : public QObject {
   QFuture<void> buildStateContainer();
   void mountRootView();
   void startDesktopServices();
+  ui::HistoryActions historyActions();
   void startStoreDiagnostics();
 
   QStringList arguments_;
@@ -133,6 +139,10 @@ class AppContainer : public QObject {
   std::unique_ptr<i18n::TranslationScope> translationScope_;
   std::unique_ptr<ui::HistoryListModel> historyModel_;
   std::unique_ptr<ui::SettingsModel> settingsModel_;
+  using CurrentEntrySubscription = state::Notifier<records::ClipboardState>::Subscription;
+  std::unique_ptr<CurrentEntrySubscription> currentEntrySubscription_;
+  std::unique_ptr<ui::HistoryController> historyController_;
+  std::unique_ptr<ui::CardTexts> cardTexts_;
   std::unique_ptr<style::PortalDarkPreference> darkPreference_;
   std::unique_ptr<style::Theme> theme_;
   std::unique_ptr<style::ThemeBinder> themeBinder_;

@@ -85,7 +85,7 @@ TEST_F(AppContainerTest, EscapeClosesThePushedPageThenDoesNothing) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
   ui::Navigator* navigator = container->navigator();
   ASSERT_NE(navigator, nullptr);
-  navigator->push(QStringLiteral("HomePage"));
+  navigator->push(QStringLiteral("HistoryPage"));
   ASSERT_TRUE(waitFor([&] { return navigator->depth() == 2; }));
   QTest::keyClick(&window_, Qt::Key_Escape);
   ASSERT_TRUE(waitFor([&] { return navigator->depth() == 1; }));

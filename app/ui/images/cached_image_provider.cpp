@@ -1,15 +1,25 @@
 #include "ui/images/cached_image_provider.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QMetaObject>
+#include <QMutexLocker>
 
 #include <memory>
 
 namespace vellicor::ui {
 
-CachedImageProvider::CachedImageProvider(std::int64_t limitBytes)
-    : QQuickImageProvider(QQuickImageProvider::Image) {
+CachedImageProvider::CachedImageProvider(std::int64_t limitBytes, Warn warn)
+    : QQuickImageProvider(QQuickImageProvider::Image,
+                          QQmlImageProviderBase::ForceAsynchronousImageLoading),
+      warn_(std::move(warn)) {
   cache_.setMaxCost(static_cast<qsizetype>(limitBytes));
+}
+
+std::int64_t CachedImageProvider::limitBytes() const {
+  const QMutexLocker lock(&mutex_);
+  return cache_.maxCost();
 }
 
 QImage CachedImageProvider::requestImage(const QString& id, QSize* size,
@@ -17,31 +27,55 @@ QImage CachedImageProvider::requestImage(const QString& id, QSize* size,
   const QString path = id.startsWith(u'/') ? id : u'/' + id;
   const QString key =
       QStringLiteral("%1|%2x%3").arg(path).arg(requestedSize.width()).arg(requestedSize.height());
-  if (const QImage* cached = cache_.object(key)) {
-    *size = cached->size();
-    return *cached;
+  {
+    const QMutexLocker lock(&mutex_);
+    if (const QImage* cached = cache_.object(key)) {
+      *size = cached->size();
+      return *cached;
+    }
   }
   QImage image;
+  QString error = QStringLiteral("not a regular file");
   // Only regular files: a FIFO or device named like an image must not block the views.
   if (const QFileInfo info(path); info.isFile()) {
     QImageReader reader(path);
     reader.setAutoTransform(true);
-    if (requestedSize.isValid() && reader.size().isValid()) {
-      QSize scaled = reader.size();
-      scaled.scale(requestedSize.width() > 0 ? requestedSize.width() : scaled.width(),
-                   requestedSize.height() > 0 ? requestedSize.height() : scaled.height(),
+    const QSize full = reader.size();
+    if (requestedSize.isValid() && full.isValid()) {
+      QSize scaled = full;
+      scaled.scale(requestedSize.width() > 0 ? requestedSize.width() : full.width(),
+                   requestedSize.height() > 0 ? requestedSize.height() : full.height(),
                    Qt::KeepAspectRatio);
-      reader.setScaledSize(scaled);
+      if (scaled.width() < full.width()) {
+        reader.setScaledSize(scaled);
+      }
     }
     image = reader.read();
+    error = reader.errorString();
   }
   *size = image.size();
-  if (!image.isNull()) {
-    // QCache takes ownership of the copy.
-    cache_.insert(key, std::make_unique<QImage>(image).release(),
-                  static_cast<qsizetype>(image.sizeInBytes()));
+  const QMutexLocker lock(&mutex_);
+  if (image.isNull()) {
+    if (!failed_.contains(path)) {
+      failed_.insert(path);
+      reportFailure(QStringLiteral("Cannot load image %1: %2").arg(path, error));
+    }
+    return image;
   }
+  failed_.remove(path);  // readable again (restored or rewritten)
+  // QCache takes ownership of the copy.
+  cache_.insert(key, std::make_unique<QImage>(image).release(),
+                static_cast<qsizetype>(image.sizeInBytes()));
   return image;
+}
+
+void CachedImageProvider::reportFailure(const QString& message) {
+  if (!warn_ || QCoreApplication::instance() == nullptr) {
+    return;
+  }
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [warn = warn_, message] { warn(message); },
+      Qt::QueuedConnection);
 }
 
 }  // namespace vellicor::ui

@@ -1,6 +1,7 @@
 #include "ui/models/history_list_model.h"
 
 #include "core/filter/filter_notifier.h"
+#include "ui/history/entry_texts.h"
 
 #include <QSet>
 
@@ -53,6 +54,12 @@ QVariant HistoryListModel::data(const QModelIndex& index, int role) const {
       return entry.isTextCapped();
     case HashRole:
       return QString::number(entry.hash);
+    case PreviewTextRole:
+      return entry.id < 0 ? QString() : entryPreviewText(entry);
+    case IsExampleRole:
+      return entry.id < 0;
+    case IsCurrentRole:
+      return currentId_ && entry.id == *currentId_;
     default:
       return {};
   }
@@ -70,7 +77,10 @@ QHash<int, QByteArray> HistoryListModel::roleNames() const {
           {IsFavoriteRole, "isFavorite"},
           {TimestampRole, "timestamp"},
           {IsTextCappedRole, "isTextCapped"},
-          {HashRole, "hash"}};
+          {HashRole, "hash"},
+          {PreviewTextRole, "previewText"},
+          {IsExampleRole, "isExample"},
+          {IsCurrentRole, "isCurrent"}};
 }
 
 int HistoryListModel::rowOf(qint64 entryId) const {
@@ -97,10 +107,59 @@ int HistoryListModel::indexOf(std::int64_t id, qsizetype from) const {
   return -1;
 }
 
+void HistoryListModel::setCurrentId(std::optional<qint64> entryId) {
+  if (entryId == currentId_) {
+    return;
+  }
+  const int before = currentId_ ? rowOf(*currentId_) : -1;
+  currentId_ = entryId;
+  const int after = currentId_ ? rowOf(*currentId_) : -1;
+  for (const int row : {before, after}) {
+    if (row >= 0) {
+      emit dataChanged(index(row), index(row), {IsCurrentRole});
+    }
+  }
+}
+
 void HistoryListModel::apply(const filter::FilteredHistory& next) {
   const int before = count();
-  const QList<records::ClipboardEntry>& target = next.entries;
+  const int favoritesBefore = favoriteCount_;
+  if (next.showWelcome) {
+    QList<records::ClipboardEntry> target = next.entries;
+    for (int i = 1; i <= kWelcomeCount; ++i) {
+      records::ClipboardEntry welcome;
+      welcome.id = -i;
+      welcome.timestamp = QDateTime::currentDateTimeUtc();
+      target.append(welcome);
+    }
+    applyRows(target);
+  } else {
+    applyRows(next.entries);
+  }
+  favoriteCount_ = static_cast<int>(std::count_if(
+      rows_.cbegin(), rows_.cend(), [](const records::ClipboardEntry& e) { return e.isFavorite; }));
+  if (count() != before) {
+    emit countChanged();
+  }
+  if (favoriteCount_ != favoritesBefore) {
+    emit favoriteCountChanged();
+  }
+  if (showWelcome_ != next.showWelcome) {
+    showWelcome_ = next.showWelcome;
+    emit showWelcomeChanged();
+  }
+  const bool active = filter::isFilterActive(next.filter) || next.filter.filterFavorites;
+  const bool searchSet = filter::isFilterActive(next.filter);
+  if (active != filterActive_ || searchSet != searchFilterSet_ || !(next.filter == filter_)) {
+    filterActive_ = active;
+    searchFilterSet_ = searchSet;
+    filter_ = next.filter;
+    emit filterActiveChanged();
+  }
+  emit shownListChanged();
+}
 
+void HistoryListModel::applyRows(const QList<records::ClipboardEntry>& target) {
   QSet<std::int64_t> wanted;
   wanted.reserve(target.size());
   for (const records::ClipboardEntry& entry : target) {
@@ -130,7 +189,8 @@ void HistoryListModel::apply(const filter::FilteredHistory& next) {
   for (qsizetype i = 0; i < target.size();) {
     const records::ClipboardEntry& wantedEntry = target[i];
     if (i < rows_.size() && rows_[i].id == wantedEntry.id) {
-      if (!(rows_[i] == wantedEntry)) {
+      // Welcome rows differ only in their build time.
+      if (wantedEntry.id >= 0 && !(rows_[i] == wantedEntry)) {
         rows_[i] = wantedEntry;
         const QModelIndex changed = index(static_cast<int>(i));
         emit dataChanged(changed, changed);
@@ -157,18 +217,6 @@ void HistoryListModel::apply(const filter::FilteredHistory& next) {
     }
     endInsertRows();
     i = runEnd;
-  }
-  if (count() != before) {
-    emit countChanged();
-  }
-  if (showWelcome_ != next.showWelcome) {
-    showWelcome_ = next.showWelcome;
-    emit showWelcomeChanged();
-  }
-  if (const bool active = filter::isFilterActive(next.filter) || next.filter.filterFavorites;
-      active != filterActive_) {
-    filterActive_ = active;
-    emit filterActiveChanged();
   }
 }
 

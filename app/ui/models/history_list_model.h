@@ -11,15 +11,22 @@
 
 namespace vellicor::ui {
 
-// The entries the history window shows (the filtered history, newest first) as a list model.
-// Each new list is applied as row removals, moves and inserts by entry id, and data changes
-// for entries whose content changed; the model is never reset. UI thread only; the notifier
-// must outlive the model.
+// The entries the history window shows (the filtered history, newest first) as a list model,
+// followed by the three welcome rows (ids -1, -2, -3, never stored; the views take their texts
+// from the translations) while the filtered history asks for them. Each new list is applied
+// as row removals, moves and inserts by entry id, and data changes for entries whose content
+// changed; the model is never reset. UI thread only; the notifier must outlive the model.
 class HistoryListModel : public QAbstractListModel {
   Q_OBJECT
   Q_PROPERTY(int count READ count NOTIFY countChanged)
   Q_PROPERTY(bool showWelcome READ showWelcome NOTIFY showWelcomeChanged)
   Q_PROPERTY(bool filterActive READ filterActive NOTIFY filterActiveChanged)
+  // A search text, an application or a type filter is set (the favourites switch aside).
+  Q_PROPERTY(bool searchFilterSet READ searchFilterSet NOTIFY filterActiveChanged)
+  Q_PROPERTY(bool appFilterActive READ appFilterActive NOTIFY filterActiveChanged)
+  Q_PROPERTY(bool typeFilterActive READ typeFilterActive NOTIFY filterActiveChanged)
+  // Shown entries that are favourites.
+  Q_PROPERTY(int favoriteCount READ favoriteCount NOTIFY favoriteCountChanged)
 
  public:
   enum Role {
@@ -34,7 +41,10 @@ class HistoryListModel : public QAbstractListModel {
     IsFavoriteRole,
     TimestampRole,  // QDateTime (UTC)
     IsTextCappedRole,
-    HashRole,  // the content hash as a decimal text (QML numbers are doubles)
+    HashRole,         // the content hash as a decimal text (QML numbers are doubles)
+    PreviewTextRole,  // entryPreviewText: one line of at most 512 code units
+    IsExampleRole,    // a welcome row (negative id)
+    IsCurrentRole,    // the entry is on the clipboard now
   };
   Q_ENUM(Role)
 
@@ -51,6 +61,14 @@ class HistoryListModel : public QAbstractListModel {
   int count() const { return static_cast<int>(rows_.size()); }
   bool showWelcome() const { return showWelcome_; }
   bool filterActive() const { return filterActive_; }
+  bool searchFilterSet() const { return searchFilterSet_; }
+  bool appFilterActive() const { return filter_.filterAppName.has_value(); }
+  bool typeFilterActive() const { return filter_.filterTypeIndex.has_value(); }
+  int favoriteCount() const { return favoriteCount_; }
+
+  // The entry on the clipboard now (the clipboard state's historyId); none when no shown
+  // entry is.
+  void setCurrentId(std::optional<qint64> entryId);
 
   // The row of an entry id; -1 when it is not shown.
   Q_INVOKABLE int rowOf(qint64 entryId) const;
@@ -61,18 +79,28 @@ class HistoryListModel : public QAbstractListModel {
   // Applies a list by ids (public for tests; the notifier calls it).
   void apply(const filter::FilteredHistory& next);
 
+  static constexpr int kWelcomeCount = 3;
+
  signals:
+  // After each applied list, once every row change of it is done.
+  void shownListChanged();
   void countChanged();
+  void favoriteCountChanged();
   void showWelcomeChanged();
   void filterActiveChanged();
 
  private:
   int indexOf(std::int64_t id, qsizetype from) const;
+  void applyRows(const QList<records::ClipboardEntry>& target);
 
   std::function<QString()> imagesDir_;
   QList<records::ClipboardEntry> rows_;
   bool showWelcome_ = false;
   bool filterActive_ = false;
+  bool searchFilterSet_ = false;
+  records::FilterState filter_;
+  int favoriteCount_ = 0;
+  std::optional<qint64> currentId_;
   state::Notifier<filter::FilteredHistory>::Subscription subscription_;
 };
 

@@ -41,7 +41,7 @@ Item {
     Component {
         id: homePage
 
-        HomePage {}
+        HistoryPage {}
     }
 
     // Pages slide in from the trailing edge: from the right, or from the left when mirrored.

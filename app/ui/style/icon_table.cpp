@@ -22,6 +22,7 @@ constexpr std::array kIcons{
     IconSpec{"brokenImage", F::material, 0xE3AD},          // broken_image
     IconSpec{"checkBox", F::material, 0xE834},             // check_box
     IconSpec{"checkBoxBlank", F::material, 0xE835},        // check_box_outline_blank
+    IconSpec{"clearClipboard", F::own, 0xE904},            // clipboard with a cross
     IconSpec{"clearHistory", F::own, 0xE904},              // clipboard with a cross
     IconSpec{"close", F::material, 0xE5CD},                // close
     IconSpec{"copy", F::material, 0xE14D},                 // content_copy
@@ -61,6 +62,7 @@ constexpr std::array kIcons{
     IconSpec{"themeDark", F::material, 0xE51C},            // dark_mode
     IconSpec{"themeLight", F::material, 0xE518},           // light_mode
     IconSpec{"themeSystem", F::community, 0xF050E},        // theme-light-dark
+    IconSpec{"tip", F::material, 0xE90F},                  // lightbulb_outline
     IconSpec{"warning", F::material, 0xF083},              // warning_amber
     IconSpec{"windowLeft", F::community, 0xF10AA},         // dock-left
     IconSpec{"windowRight", F::community, 0xF10AB},        // dock-right

@@ -1,0 +1,257 @@
+// A day with the real vellicor on a private desktop: openbox, a tray host, a notification
+// daemon, an unlocked keyring, a fake logind and a home of its own. Copies from other programs
+// land in the encrypted history newest first, survive a restart and a second start, settings
+// survive a restart, and a SIGKILL in the middle of a burst of copies leaves a box that opens.
+// Screenshots of each step go to $VELLICOR_SESSION_OUT (default: session-screens in the working
+// folder).
+#include "app/testing/program_process.h"
+#include "core/persistence/desktop_persistence.h"
+#include "core/persistence/quillet_history_engine.h"
+#include "core/records/clipboard_entry.h"
+#include "core/securestore/keychain_secure_store.h"
+#include "core/securestore/tests/keyring_daemon.h"
+#include "i18n/translation_registry.h"
+#include "x11/single_instance.h"
+#include "x11/x11_connection.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+
+#include <X11/Xlib.h>
+
+#include <csignal>
+#include <cstdio>
+
+namespace vellicor::app {
+namespace {
+
+using testing::copyWithXclip;
+using testing::ProgramProcess;
+using testing::spin;
+using testing::waitUntil;
+
+QString screensDir() {
+  const QString dir =
+      qEnvironmentVariable("VELLICOR_SESSION_OUT", QStringLiteral("session-screens"));
+  QDir().mkpath(dir);
+  return dir;
+}
+
+void shoot(const QString& name) {
+  const QString path = QDir(screensDir()).filePath(name + QStringLiteral(".png"));
+  EXPECT_TRUE(testing::screenshot(path)) << path.toStdString();
+}
+
+// A program the session runs beside vellicor (tray host, notification daemon), stopped at
+// the end of the test.
+class Companion {
+ public:
+  Companion(const QString& program, const QStringList& arguments) {
+    process_.start(program, arguments);
+    started_ = process_.waitForStarted(5000);
+  }
+  ~Companion() {
+    process_.terminate();
+    if (!process_.waitForFinished(3000)) {
+      process_.kill();
+      process_.waitForFinished(3000);
+    }
+  }
+  bool started() const { return started_; }
+
+ private:
+  QProcess process_;
+  bool started_ = false;
+};
+
+// A private bus in place of the system bus, with the fake logind on it.
+class FakeSystemBus {
+ public:
+  FakeSystemBus() {
+    bus_.start(QStringLiteral("dbus-daemon"),
+               {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                QStringLiteral("--print-address=1")});
+    if (!bus_.waitForReadyRead(10000)) {
+      return;
+    }
+    address_ = QString::fromUtf8(bus_.readLine()).trimmed();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), address_);
+    logind_.setProcessEnvironment(env);
+    logind_.start(QStringLiteral(FAKE_LOGIND_EXE), {});
+    ready_ = logind_.waitForReadyRead(10000) && logind_.readLine().trimmed() == "ready";
+  }
+  ~FakeSystemBus() {
+    logind_.kill();
+    logind_.waitForFinished(3000);
+    bus_.kill();
+    bus_.waitForFinished(3000);
+  }
+  bool ready() const { return ready_; }
+  const QString& address() const { return address_; }
+
+ private:
+  QProcess bus_;
+  QProcess logind_;
+  QString address_;
+  bool ready_ = false;
+};
+
+QList<records::ClipboardEntry> storedHistory(const QString& dataHome) {
+  qputenv("XDG_DATA_HOME", dataHome.toUtf8());
+  const std::unique_ptr<persistence::HistoryStoreEngine> engine =
+      persistence::makeOwnedQuilletHistoryEngine();
+  securestore::KeychainSecureStore secure;
+  i18n::TranslationRegistry languages;
+  auto service = securestore::testing::await(persistence::initDesktopPersistence(
+      {.secureStore = secure, .engine = *engine, .languages = languages}));
+  EXPECT_FALSE(service->inMemoryMode()) << "the history box did not open";
+  return service->initialHistory();
+}
+
+QByteArray pngBytes() {
+  QImage image(48, 32, QImage::Format_RGB32);
+  image.fill(QColor(0x20, 0x80, 0xc0));
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return png;
+}
+
+class DesktopSession : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    x11_ = runner::x11::X11Connection::open();
+    ASSERT_NE(x11_, nullptr);
+    ASSERT_TRUE(tray_.started()) << "trayer is missing";
+    ASSERT_TRUE(notifications_.started()) << "dunst is missing";
+    ASSERT_TRUE(system_.ready()) << "the fake logind did not start";
+    program_.setEnv(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), system_.address());
+  }
+
+  bool popupViewable() {
+    const auto window = runner::x11::findRunnerWindow(*x11_);
+    if (!window) {
+      return false;
+    }
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(x11_->display(), *window, &attributes) != 0 &&
+           attributes.map_state == IsViewable;
+  }
+
+  // Copies one item and waits until the program has read it.
+  void copy(const QByteArray& data, const QString& type) {
+    ++copies_;
+    ASSERT_TRUE(copyWithXclip(data, type));
+    ASSERT_TRUE(program_.waitForOutput(QStringLiteral("Clipboard state:"), copies_))
+        << program_.output().toStdString();
+  }
+
+  securestore::testing::KeyringDaemon keyring_;
+  std::unique_ptr<runner::x11::X11Connection> x11_;
+  Companion tray_{QStringLiteral("trayer"), {QStringLiteral("--edge"), QStringLiteral("bottom")}};
+  Companion notifications_{QStringLiteral("dunst"), {}};
+  FakeSystemBus system_;
+  ProgramProcess program_{QStringLiteral(VELLICOR_EXE)};
+  int copies_ = 0;
+};
+
+TEST_F(DesktopSession, ADayWithTheHistory) {
+  const QByteArray secret = "session-secret-text-8812";
+
+  // 1. Start: the pop-up slides in and draws its first frame.
+  QElapsedTimer launch;
+  launch.start();
+  program_.start();
+  ASSERT_TRUE(program_.waitForOutput(QStringLiteral("First frame")))
+      << program_.output().toStdString();
+  std::printf("launch -> first frame: %lld ms\n", static_cast<long long>(launch.elapsed()));
+  EXPECT_TRUE(waitUntil([&] { return popupViewable(); }, 5000));
+  spin(600);
+  shoot(QStringLiteral("01-started"));
+
+  // 2. Text, HTML, an image and a file list copied in other programs.
+  copy(secret, QStringLiteral("UTF8_STRING"));
+  copy("<p>An <b>HTML</b> snippet</p>", QStringLiteral("text/html"));
+  copy(pngBytes(), QStringLiteral("image/png"));
+  copy("file:///etc/hostname\r\nfile:///tmp\r\n", QStringLiteral("text/uri-list"));
+  spin(800);
+  shoot(QStringLiteral("02-copied"));
+
+  // 6. A second start shows the running one's window and ends with 0.
+  EXPECT_EQ(program_.startAgain(), 0);
+  EXPECT_TRUE(waitUntil([&] { return popupViewable(); }, 5000));
+
+  EXPECT_EQ(program_.terminate(), 0) << program_.output().toStdString();
+  EXPECT_FALSE(program_.output().contains(QString::fromLatin1(secret))) << "the log shows a copy";
+  {
+    QFile box(QDir(program_.supportDir()).filePath(QStringLiteral("quillet/history_enc.quillet")));
+    ASSERT_TRUE(box.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(box.readAll().contains(secret)) << "the box holds a copy in the clear";
+  }
+  const QList<records::ClipboardEntry> stored = storedHistory(program_.dataHome());
+  ASSERT_EQ(stored.size(), 4);
+  EXPECT_EQ(stored[0].filePaths(),
+            QStringList({QStringLiteral("/etc/hostname"), QStringLiteral("/tmp")}));
+  EXPECT_TRUE(stored[1].imageFile.has_value());
+  EXPECT_EQ(stored[3].text, QString::fromLatin1(secret));
+
+  // 7. Dark theme and Arabic, then a restart: the same history in the same order, both kept.
+  program_.writePreferences(
+      QStringLiteral("\"theme_mode\": {\"text\": \"dark\"}, \"locale\": {\"text\": \"ar\"}"));
+  copies_ = 0;
+  program_.start();
+  ASSERT_TRUE(program_.waitForOutput(QStringLiteral("First frame")))
+      << program_.output().toStdString();
+  spin(1200);
+  shoot(QStringLiteral("07-dark-arabic-after-restart"));
+  EXPECT_EQ(program_.terminate(), 0);
+  EXPECT_EQ(records::entryIdsOf(storedHistory(program_.dataHome())), records::entryIdsOf(stored));
+
+  // 8. SIGKILL in the middle of a burst of 200 copies: the box still opens and holds every
+  // burst copy it took, in order, none twice.
+  copies_ = 0;
+  program_.start();
+  ASSERT_TRUE(program_.waitForOutput(QStringLiteral("Start-up complete")));
+  for (int i = 0; i < 200; ++i) {
+    ASSERT_TRUE(
+        copyWithXclip(QStringLiteral("burst-%1").arg(i).toUtf8(), QStringLiteral("UTF8_STRING")));
+    if (i == 120) {
+      ::kill(static_cast<pid_t>(program_.pid()), SIGKILL);
+    }
+  }
+  program_.kill();
+  const QList<records::ClipboardEntry> afterKill = storedHistory(program_.dataHome());
+  std::printf("burst copies stored before SIGKILL: %lld\n",
+              static_cast<long long>(afterKill.size() - stored.size()));
+  ASSERT_GE(afterKill.size(), stored.size());
+  int previous = 1000;
+  for (const records::ClipboardEntry& entry : afterKill) {
+    const QString text = entry.text.value_or(QString());
+    if (!text.startsWith(QStringLiteral("burst-"))) {
+      continue;
+    }
+    const int n = text.mid(6).toInt();
+    EXPECT_LT(n, previous) << "burst copies out of order or twice";
+    previous = n;
+  }
+  EXPECT_EQ(records::entryIdsOf(afterKill).mid(afterKill.size() - stored.size()),
+            records::entryIdsOf(stored));
+}
+
+}  // namespace
+}  // namespace vellicor::app
+
+int main(int argc, char** argv) {
+  QGuiApplication app(argc, argv);
+  QGuiApplication::setApplicationName("vellicor");
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

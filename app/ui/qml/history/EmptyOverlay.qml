@@ -1,0 +1,43 @@
+import QtQuick
+import QtQuick.Controls
+import Vellicor
+
+// A text over the empty list that fades in and out (500 ms, cubic), with an optional button.
+Item {
+    id: overlay
+
+    property bool shown
+    property string text
+    property string buttonText
+
+    signal buttonClicked()
+
+    opacity: shown ? 1 : 0
+    visible: opacity > 0
+    Behavior on opacity {
+        NumberAnimation { duration: 500; easing.type: Easing.Bezier; easing.bezierCurve: [0.55, 0.055, 0.675, 0.19, 1, 1] }
+    }
+
+    Column {
+        anchors.centerIn: parent
+        width: parent.width - 2 * Theme.spacingLarge
+        spacing: Theme.spacingLarge
+
+        Label {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: overlay.text
+            font: Theme.bodyLarge
+            color: Theme.onSurfaceVariant
+        }
+        Button {
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: overlay.buttonText.length > 0
+            flat: true
+            text: overlay.buttonText
+            enabled: overlay.shown
+            onClicked: overlay.buttonClicked()
+        }
+    }
+}

@@ -1,0 +1,158 @@
+import QtQuick
+import QtQuick.Controls
+import Vellicor
+
+// The one page of the pop-up: the app bar on top, the history as cards, the empty texts, the
+// floating button and the bottom bar; "Drop to copy" while a drag is over the window.
+Page {
+    id: page
+
+    objectName: "historyPage"
+    // The bar above the list; a plain title row unless replaced.
+    property Component appBar: defaultAppBar
+    // The bar below the list (none by default), shown while search is open.
+    property Component bottomBar: null
+    // A drag is over the window: "Drop to copy" replaces the list.
+    property bool dragOver: false
+    // The search and filter bar is open: the floating button is "Cancel" and a set filter
+    // turns an empty list into "No matching items".
+    property bool searchOpen: false
+    property alias list: historyList
+
+    // Room for four lines of body text; the height of every card's preview.
+    readonly property real previewHeight: 4 * Theme.lineHeight("bodyMedium")
+    readonly property int maxFileChips: Math.max(1, Math.floor((width - 40) / (previewHeight + 8)))
+    readonly property bool filterSet: searchOpen && HistoryModel.searchFilterSet
+    readonly property bool listEmpty: HistoryModel.count === 0
+    readonly property bool showBackToTop: historyList.contentY > historyList.originY + 0.5
+
+    // The card intents, for the parts that act on them (search and filter toggles, share).
+    signal clearFiltersRequested()
+    signal closeSearchRequested()
+    signal filterAppRequested(var entryId)
+    signal filterTypeRequested(var entryId)
+    signal shareRequested(var entryId, Item anchor)
+
+    // Animates the list back to its first card (250 ms); nothing when it is there already.
+    function scrollToTop() {
+        if (historyList.contentY <= historyList.originY)
+            return;
+        scrollAnimation.from = historyList.contentY;
+        scrollAnimation.to = historyList.originY;
+        scrollAnimation.restart();
+    }
+
+    // Shows `message` in the error snack bar, replacing the one shown now.
+    function showErrorSnackBar(message) {
+        snackBar.show(message);
+    }
+
+    background: Rectangle { color: Theme.withAlpha(Theme.surface, 0.39) }
+
+    Component {
+        id: defaultAppBar
+
+        HistoryTitleBar {}
+    }
+    Connections {
+        target: HistoryController
+        function onScrollToTopRequested() { page.scrollToTop(); }
+        function onErrorSnackBarRequested(message) { page.showErrorSnackBar(message); }
+    }
+
+    Loader {
+        id: appBarLoader
+
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        sourceComponent: page.appBar
+    }
+    Item {
+        id: body
+
+        anchors.top: appBarLoader.bottom
+        anchors.bottom: bottomBarLoader.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+
+        ListView {
+            id: historyList
+
+            objectName: "historyList"
+            anchors.fill: parent
+            clip: true
+            visible: !page.dragOver
+            model: HistoryModel
+            reuseItems: false
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {}
+            delegate: EntryCard {
+                listAnimating: HistoryController.listAnimating
+                previewHeight: page.previewHeight
+                maxFileChips: page.maxFileChips
+                appFilterActive: HistoryModel.appFilterActive
+                typeFilterActive: HistoryModel.typeFilterActive
+                onCopyRequested: HistoryController.copy(entryId)
+                onCopyAndHideRequested: HistoryController.copyAndHide(entryId)
+                onDeleteRequested: HistoryController.deleteOrClear(entryId)
+                onToggleFavoriteRequested: HistoryController.toggleFavorite(entryId)
+                onShareRequested: anchor => page.shareRequested(entryId, anchor)
+                onFilterAppRequested: page.filterAppRequested(entryId)
+                onFilterTypeRequested: page.filterTypeRequested(entryId)
+            }
+            move: Transition {
+                NumberAnimation { property: "y"; duration: 500; easing.type: Easing.InOutQuad }
+            }
+            moveDisplaced: Transition {
+                NumberAnimation { property: "y"; duration: 500; easing.type: Easing.InOutQuad }
+            }
+
+            NumberAnimation {
+                id: scrollAnimation
+
+                target: historyList
+                property: "contentY"
+                duration: 250
+                easing.type: Easing.Bezier
+                easing.bezierCurve: [0.25, 0.1, 0.25, 1.0, 1, 1]
+            }
+        }
+        EmptyOverlay {
+            anchors.fill: parent
+            shown: !page.dragOver && page.listEmpty && page.filterSet
+            text: Tr.history.noMatchingItems
+            buttonText: Tr.history.clearFilters
+            onButtonClicked: page.clearFiltersRequested()
+        }
+        EmptyOverlay {
+            anchors.fill: parent
+            shown: !page.dragOver && page.listEmpty && !page.filterSet
+            text: Tr.history.noItems
+        }
+        DropToCopy {
+            anchors.fill: parent
+            visible: page.dragOver
+        }
+        FloatingListButton {
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.margins: Theme.spacingLarge
+            searchOpen: page.searchOpen
+            scrolledAway: page.showBackToTop && !page.dragOver
+            onCancelSearch: page.closeSearchRequested()
+            onBackToTop: page.scrollToTop()
+        }
+    }
+    Loader {
+        id: bottomBarLoader
+
+        anchors.bottom: parent.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        sourceComponent: page.bottomBar
+    }
+    ErrorSnackBar {
+        id: snackBar
+    }
+}

@@ -1,0 +1,273 @@
+// Draws the program's screens to PNG files: the composition root on a fixture history in a
+// window of the pop-up's size, one scene after another, in light, dark and Arabic. Exits 1 when
+// a scene fails or QML reports any warning.
+//   vellicor_screens OUT_DIR [NAME_PREFIX...]
+#include "fixture.h"
+#include "scene.h"
+
+#include "app/app_container.h"
+#include "app/app_state.h"
+#include "app/runner_host.h"
+#include "i18n/translation_registry.h"
+#include "platform/channel/local_messenger.h"
+#include "ui/root/navigator.h"
+
+#include <QClipboard>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace vellicor::screens {
+
+namespace {
+
+int qmlWarnings = 0;
+QtMessageHandler previousHandler = nullptr;
+
+bool fromQml(const QMessageLogContext& context, const QString& message) {
+  const QString file = QString::fromUtf8(context.file ? context.file : "");
+  const QString category = QString::fromUtf8(context.category ? context.category : "");
+  return file.endsWith(QStringLiteral(".qml")) || file.startsWith(QStringLiteral("qrc:")) ||
+         category.startsWith(QStringLiteral("qt.qml")) || category == QStringLiteral("qml") ||
+         category == QStringLiteral("js") || message.contains(QStringLiteral(".qml:"));
+}
+
+void countQmlWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type != QtDebugMsg && type != QtInfoMsg && fromQml(context, message)) {
+    ++qmlWarnings;
+  }
+  previousHandler(type, context, message);
+}
+
+bool waitFor(const std::function<bool()>& condition, int ms) {
+  const QDeadlineTimer deadline(ms);
+  while (!condition()) {
+    if (deadline.hasExpired()) {
+      return false;
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
+
+QQuickItem* findItem(QQuickItem* item, const QString& name) {
+  if (item == nullptr) {
+    return nullptr;
+  }
+  if (item->objectName() == name) {
+    return item;
+  }
+  for (QQuickItem* child : item->childItems()) {
+    if (QQuickItem* found = findItem(child, name)) {
+      return found;
+    }
+  }
+  return nullptr;
+}
+
+int failures = 0;
+
+void fail(const QString& what) {
+  std::fprintf(stderr, "screens: %s\n", qPrintable(what));
+  ++failures;
+}
+
+}  // namespace
+
+app::AppState& SceneContext::state() const {
+  return *app_.state();
+}
+
+QQuickItem* SceneContext::root() const {
+  return app_.rootItem();
+}
+
+void SceneContext::wait(int ms) const {
+  waitFor([] { return false; }, ms);
+}
+
+QQuickItem* SceneContext::find(const QString& name) const {
+  QQuickItem* item = findItem(window_.contentItem(), name);
+  if (item == nullptr) {
+    fail(QStringLiteral("no item named \"%1\"").arg(name));
+  }
+  return item;
+}
+
+void SceneContext::push(const QString& page) const {
+  app_.navigator()->push(page);
+}
+
+void SceneContext::hover(QPointF at) const {
+  QTest::mouseMove(&window_, at.toPoint());
+}
+
+void SceneContext::hover(QQuickItem* item) const {
+  if (item != nullptr) {
+    hover(item->mapToScene(QPointF(item->width() / 2, item->height() / 2)));
+  }
+}
+
+void SceneContext::click(QQuickItem* item) const {
+  if (item != nullptr) {
+    QTest::mouseClick(&window_, Qt::LeftButton, Qt::NoModifier,
+                      item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+  }
+}
+
+void SceneContext::key(int key, int modifiers) const {
+  QTest::keyClick(&window_, static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers));
+}
+
+void SceneContext::type(const QString& text) const {
+  // Printable ASCII keys carry their upper-case code, as a keyboard sends them.
+  for (const QChar c : text) {
+    const auto code = c.unicode() >= 32 && c.unicode() < 127 ? c.toUpper().unicode()
+                                                             : static_cast<int>(Qt::Key_unknown);
+    QTest::sendKeyEvent(QTest::Click, &window_, static_cast<Qt::Key>(code), QString(c),
+                        Qt::NoModifier);
+  }
+}
+
+namespace {
+
+void applyLook(app::AppContainer& container, const Look& look) {
+  container.state()->settingsProvider().setThemeMode(look.mode);
+  container.state()->settingsProvider().setLocaleSetting(look.locale);
+  container.languages()->setLocale(look.locale);
+}
+
+void backToHistory(const SceneContext& context) {
+  for (int i = 0; i < 8 && context.app().navigator()->depth() > 1; ++i) {
+    context.app().navigator()->maybePop();
+    context.wait(400);
+  }
+  context.key(Qt::Key_Escape);
+  context.key(Qt::Key_Escape);
+  context.hover(QPointF(-10, -10));
+}
+
+// Runs every scene of one fixture in a fresh program on a fresh data folder.
+void runFixture(Fixture fixture, const QList<Scene>& scenes, const QDir& out) {
+  QTemporaryDir data;
+  qputenv("XDG_DATA_HOME", QDir(data.path()).filePath(QStringLiteral("data")).toUtf8());
+  try {
+    writeFixture(fixture, QDir(data.path()).filePath(QStringLiteral("files")));
+  } catch (const std::exception& error) {
+    fail(QStringLiteral("fixture: %1").arg(QString::fromUtf8(error.what())));
+    return;
+  }
+
+  // Nothing left on the clipboard from an earlier fixture: the program captures it at start.
+  QGuiApplication::clipboard()->clear();
+  QQuickWindow window;
+  window.resize(400, 720);
+  channel::LocalMessengerPair messengers;  // the runner's end answers nothing
+  RunnerHost host(&window, messengers.second());
+  app::AppContainer container({QStringLiteral("/startup")}, &host);
+  QFuture<void> started = container.start();
+  if (!waitFor([&] { return started.isFinished(); }, 30000) || started.isCanceled() ||
+      container.rootItem() == nullptr) {
+    fail(QStringLiteral("the program did not start"));
+    return;
+  }
+  window.show();
+  if (!waitFor([&] { return window.isExposed(); }, 10000)) {
+    fail(QStringLiteral("the window was not shown"));
+    return;
+  }
+  if (fixture == Fixture::history) {
+    // The current entry: what the clipboard holds now, captured like any copy.
+    QGuiApplication::clipboard()->setText(QStringLiteral("Copied a moment ago"));
+    const auto size = container.state()->historyProvider().value().size();
+    waitFor([&] { return container.state()->historyProvider().value().size() > size; }, 5000);
+  }
+
+  const SceneContext context(container, window);
+  for (const Scene& scene : scenes) {
+    for (const Look& look : scene.looks) {
+      applyLook(container, look);
+      context.wait(300);
+      const int warningsBefore = qmlWarnings;
+      const int failuresBefore = failures;
+      scene.prepare(context);
+      context.wait(scene.settleMs);
+      const QString file = out.filePath(QStringLiteral("%1-%2.png").arg(scene.name, look.name));
+      const QImage image = window.grabWindow();
+      if (image.isNull() || !image.save(file)) {
+        fail(QStringLiteral("cannot draw %1").arg(file));
+      }
+      if (qmlWarnings != warningsBefore) {
+        fail(QStringLiteral("QML warnings in %1").arg(file));
+      }
+      std::printf("%s%s\n", qPrintable(file), failures != failuresBefore ? "  FAILED" : "");
+      if (scene.reset) {
+        scene.reset(context);
+      } else {
+        backToHistory(context);
+      }
+    }
+  }
+  window.hide();
+}
+
+}  // namespace
+
+int run(int argc, char** argv) {
+  // No keyring: the fixture and the program use the plain box, and no unlock prompt can wait.
+  qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/vellicor-screens");
+  QGuiApplication app(argc, argv);
+  QGuiApplication::setApplicationName(QStringLiteral("vellicor"));
+  QGuiApplication::setApplicationDisplayName(QStringLiteral("Vellicor"));
+  QGuiApplication::setApplicationVersion(QStringLiteral(VELLICOR_VERSION));
+  QStringList arguments = QGuiApplication::arguments();
+  if (arguments.size() < 2) {
+    std::fputs("usage: vellicor_screens OUT_DIR [NAME_PREFIX...]\n", stderr);
+    return 2;
+  }
+  const QDir out(arguments[1]);
+  if (!QDir().mkpath(out.path())) {
+    std::fprintf(stderr, "screens: cannot make %s\n", qPrintable(out.path()));
+    return 1;
+  }
+  const QStringList prefixes = arguments.mid(2);
+  previousHandler = qInstallMessageHandler(countQmlWarnings);
+
+  QList<Scene> all;
+  addHistoryScenes(all);
+  addSearchScenes(all);
+  addSettingsScenes(all);
+  for (const Fixture fixture : {Fixture::history, Fixture::empty}) {
+    QList<Scene> chosen;
+    for (const Scene& scene : all) {
+      const bool named = prefixes.isEmpty() ||
+                         std::any_of(prefixes.begin(), prefixes.end(), [&](const QString& prefix) {
+                           return scene.name.startsWith(prefix);
+                         });
+      if (scene.fixture == fixture && named) {
+        chosen.append(scene);
+      }
+    }
+    if (!chosen.isEmpty()) {
+      runFixture(fixture, chosen, out);
+    }
+  }
+  if (qmlWarnings > 0) {
+    std::fprintf(stderr, "screens: %d QML warning(s)\n", qmlWarnings);
+  }
+  return failures == 0 && qmlWarnings == 0 ? 0 : 1;
+}
+
+}  // namespace vellicor::screens
+
+int main(int argc, char** argv) {
+  return vellicor::screens::run(argc, argv);
+}

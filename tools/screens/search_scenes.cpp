@@ -1,0 +1,9 @@
+#include "scene.h"
+
+namespace vellicor::screens {
+
+void addSearchScenes(QList<Scene>& scenes) {
+  (void)scenes;
+}
+
+}  // namespace vellicor::screens
