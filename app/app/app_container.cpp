@@ -1,5 +1,6 @@
 #include "app/app_container.h"
 
+#include "app/desktop_platform.h"
 #include "app/no_desktop_services.h"
 #include "app/runner_host.h"
 #include "app/window_services.h"
@@ -63,9 +64,13 @@ AppContainer::AppContainer(QStringList arguments, RunnerHost* host, QObject* par
     : QObject(parent), arguments_(std::move(arguments)), host_(host) {}
 
 AppContainer::~AppContainer() {
-  // Views first: they watch the models and the state.
+  // Views first: they watch the models and the state. Then the desktop start-up, which waits
+  // on the desktop platform's services.
   rootItem_.reset();
   engine_.reset();
+  if (windowServices_) {
+    windowServices_->stopDesktopServices();
+  }
 }
 
 QFuture<void> AppContainer::start() {
@@ -93,6 +98,23 @@ InitAppSteps AppContainer::startupSteps() {
       runner_ = std::make_unique<runner_api::WindowsChannelClient>(detachedRunner_->pair.second());
     }
     desktop_ = std::make_unique<NoDesktopServices>();
+    desktopPlatform_ = std::make_unique<DesktopPlatform>(DesktopPlatform::Parts{
+        .runner = *runner_,
+        .languages = *languages_,
+        .window = host_ ? host_->window() : nullptr,
+        .popup = [this]() -> window::PopupWindowControl* {
+          return windowServices_ ? &windowServices_->popup() : nullptr;
+        },
+        .state = [this] { return state_.get(); },
+        .historyPageMounted = [this] { return rootItem_ != nullptr; },
+        .imagesDir = [this] { return persistence_->imagesDir(); },
+        .scrollHistoryToTop =
+            [this] {
+              if (historyController_) {
+                emit historyController_->scrollToTopRequested();
+              }
+            },
+    });
     navigator_ = std::make_unique<ui::Navigator>();
   };
   steps.setRootLogLevel = [this](bool verbose) {
@@ -104,7 +126,7 @@ InitAppSteps AppContainer::startupSteps() {
   };
   steps.initPersistence = [this] { return initPersistence(); };
   steps.installPluralRules = [this] { i18n::installPluralRules(*languages_); };
-  steps.initTray = [] { return QtFuture::makeReadyFuture(); };
+  steps.initTray = [this] { return desktopPlatform_->initTray(); };
   steps.initWindowManager = [this] {
     if (QWindow* window = host_ ? host_->window() : nullptr) {
       windowServices_ =
@@ -119,7 +141,7 @@ InitAppSteps AppContainer::startupSteps() {
     return QtFuture::makeReadyFuture();
   };
   steps.applyStoredWindowWidth = [this] { return applyStoredWindowWidth(); };
-  steps.initWindowEffect = [] { return QtFuture::makeReadyFuture(); };
+  steps.initWindowEffect = [this] { return desktopPlatform_->initWindowEffect(); };
   steps.setShowWindowOnStart = [](bool show) { startup::setShowWindowOnStart(show); };
   steps.setImageCacheLimit = [this](std::int64_t bytes) { imageCacheBytes_ = bytes; };
   steps.setHorizontalSlideTransition = [this] { navigator_->useHorizontalSlide(); };
@@ -154,11 +176,15 @@ QFuture<void> AppContainer::applyStoredWindowWidth() {
 }
 
 QFuture<void> AppContainer::buildStateContainer() {
+  accentColor_ = DesktopPlatform::resolveAccentColor();
+  initLog().log(logging::Level::all,
+                QStringLiteral("Accent colour: #%1")
+                    .arg(accentColor_ ? accentColor_->argb : 0u, 8, 16, QLatin1Char('0')));
   StateServices services{
       .clipboard = *clipboard_,
       .runner = *runner_,
       .clock = *clock_,
-      .settingsSideEffects = {.hotkeys = *desktop_,
+      .settingsSideEffects = {.hotkeys = desktopPlatform_->hotkeys(),
                               .edgeTrigger = windowServices_
                                                  ? static_cast<settings::EdgeTriggerConfigurator&>(
                                                        windowServices_->edgeTrigger())
@@ -169,6 +195,7 @@ QFuture<void> AppContainer::buildStateContainer() {
                                                   : *desktop_},
       .version = QCoreApplication::applicationVersion(),
       .isMounted = [this] { return rootItem_ != nullptr; },
+      .newEntryNotifier = [this] { return desktopPlatform_->newEntryNotifier(); },
       .showErrorSnackBar =
           [this](const QString& message) {
             if (historyController_) {
@@ -206,6 +233,7 @@ void AppContainer::mountRootView() {
   theme_ = std::make_unique<style::Theme>(*darkPreference_);
   themeBinder_ = std::make_unique<style::ThemeBinder>(*theme_);
   icons_ = std::make_unique<style::IconTable>();
+  desktopPlatform_->follow(*theme_, state_->settingsProvider());
   texts_ = std::make_unique<ui::QmlTranslations>(*translationScope_);
   qtTexts_ = std::make_unique<ui::QtTranslationLoader>(*translationScope_);
   rootController_ = std::make_unique<ui::AppRootController>(
@@ -302,14 +330,13 @@ ui::HistoryActions AppContainer::historyActions() {
 }
 
 void AppContainer::startDesktopServices() {
-  // The tray, window-effect and notification services join here as calls (initTray,
-  // applyWindowEffect, initNotifications, checkNotificationsEnabled) and the hotkey service
-  // as the registrar; until they are wired, those steps are skipped.
   desktop::DesktopServices::Calls calls;
   calls.currentSettings = [this] { return state_->settingsProvider().value(); };
   calls.historyPageMounted = [this] { return rootItem_ != nullptr; };
   calls.readClipboard = [this] { state_->clipboardStateProvider().dispatch({}); };
-  windowServices_->startDesktopServices(*desktop_, startup::showWindowOnStart(), std::move(calls));
+  desktopPlatform_->addCalls(calls);
+  windowServices_->startDesktopServices(desktopPlatform_->hotkeys(), startup::showWindowOnStart(),
+                                        std::move(calls));
 }
 
 }  // namespace vellicor::app

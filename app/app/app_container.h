@@ -66,6 +66,7 @@ class SettingsModel;
 
 namespace vellicor::app {
 
+class DesktopPlatform;
 class NoDesktopServices;
 class WindowServices;
 struct DetachedRunner;
@@ -93,6 +94,8 @@ class AppContainer : public QObject {
   QQmlEngine* qmlEngine() const { return engine_.get(); }
   QQuickItem* rootItem() const { return rootItem_.get(); }
   ui::Navigator* navigator() const { return navigator_.get(); }
+  // The tray, hotkeys, notifications and window effect (from step 1 on).
+  DesktopPlatform* desktopPlatform() const { return desktopPlatform_.get(); }
   // The UI language; the settings only store the choice.
   i18n::TranslationRegistry* languages() const { return languages_.get(); }
 
@@ -150,6 +153,8 @@ class AppContainer : public QObject {
   std::unique_ptr<ui::QmlTranslations> texts_;
   std::unique_ptr<ui::QtTranslationLoader> qtTexts_;
   std::unique_ptr<ui::AppRootController> rootController_;
+  // Made at step 1; it watches the state and the theme, so it goes before them.
+  std::unique_ptr<DesktopPlatform> desktopPlatform_;
   std::unique_ptr<QQmlEngine> engine_;
   std::unique_ptr<QQuickItem> rootItem_;
 };
