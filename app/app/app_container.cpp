@@ -16,6 +16,7 @@
 #include "i18n/translation_registry.h"
 #include "i18n/translation_scope.h"
 #include "platform/channel/local_messenger.h"
+#include "ui/about/version_provider.h"
 #include "ui/history/card_texts.h"
 #include "ui/history/history_controller.h"
 #include "ui/images/cached_image_provider.h"
@@ -23,6 +24,7 @@
 #include "ui/models/settings_model.h"
 #include "ui/root/app_root_controller.h"
 #include "ui/root/navigator.h"
+#include "ui/settings/settings_actions.h"
 #include "ui/style/icon_table.h"
 #include "ui/style/portal_dark_preference.h"
 #include "ui/style/theme.h"
@@ -35,6 +37,7 @@
 #endif
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -64,6 +67,11 @@ AppContainer::AppContainer(QStringList arguments, RunnerHost* host, QObject* par
     : QObject(parent), arguments_(std::move(arguments)), host_(host) {}
 
 AppContainer::~AppContainer() {
+  // A window move still running finishes first, while everything its continuations reach
+  // (the edge trigger, the models that wait for the setter) is alive.
+  if (windowServices_) {
+    windowServices_->layout().cancelBoundsAnimation();
+  }
   // Views first: they watch the models and the state. Then the desktop start-up, which waits
   // on the desktop platform's services.
   rootItem_.reset();
@@ -215,6 +223,26 @@ void AppContainer::mountRootView() {
   historyModel_ = std::make_unique<ui::HistoryListModel>(
       state_->filteredHistoryProvider(), [this] { return persistence_->imagesDir(); });
   settingsModel_ = std::make_unique<ui::SettingsModel>(state_->settingsProvider());
+  version_ = std::make_unique<ui::VersionProvider>(ui::buildProductVersion);
+  settingsActions_ = std::make_unique<ui::SettingsActions>(ui::SettingsActions::Services{
+      .settings = state_->settingsProvider(),
+      .accentColor = state_->accentColorProvider(),
+      .history = state_->historyProvider(),
+      .clipboardState = state_->clipboardStateProvider(),
+      .persistence = *persistence_,
+      .languages = *languages_,
+      .syncAutostart =
+          [this](bool enabled) {
+            desktop::DesktopServices* services =
+                windowServices_ ? windowServices_->desktopServices() : nullptr;
+            return services == nullptr || services->syncAutostart(enabled);
+          },
+      .initTray = {},
+      .applyWindowEffect = {},
+      .checkNotificationsEnabled = {},
+      .withdrawNotifications = {},
+      .openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); },
+  });
   // The entry on the clipboard now is the current card.
   const auto markCurrent = [this](const records::ClipboardState& clipboard) {
     historyModel_->setCurrentId(clipboard.historyId);
@@ -254,6 +282,8 @@ void AppContainer::mountRootView() {
   context->setContextProperty(QStringLiteral("Navigator"), navigator_.get());
   context->setContextProperty(QStringLiteral("HistoryModel"), historyModel_.get());
   context->setContextProperty(QStringLiteral("Settings"), settingsModel_.get());
+  context->setContextProperty(QStringLiteral("SettingsActions"), settingsActions_.get());
+  context->setContextProperty(QStringLiteral("Version"), version_.get());
   context->setContextProperty(QStringLiteral("Theme"), theme_.get());
   context->setContextProperty(QStringLiteral("Icons"), icons_.get());
   context->setContextProperty(QStringLiteral("Tr"), texts_.get());

@@ -61,6 +61,8 @@ class HistoryListModel;
 struct HistoryActions;
 class Navigator;
 class SettingsModel;
+class SettingsActions;
+class VersionProvider;
 }  // namespace ui
 }  // namespace vellicor
 
@@ -142,6 +144,8 @@ class AppContainer : public QObject {
   std::unique_ptr<i18n::TranslationScope> translationScope_;
   std::unique_ptr<ui::HistoryListModel> historyModel_;
   std::unique_ptr<ui::SettingsModel> settingsModel_;
+  std::unique_ptr<ui::VersionProvider> version_;
+  std::unique_ptr<ui::SettingsActions> settingsActions_;
   using CurrentEntrySubscription = state::Notifier<records::ClipboardState>::Subscription;
   std::unique_ptr<CurrentEntrySubscription> currentEntrySubscription_;
   std::unique_ptr<ui::HistoryController> historyController_;
