@@ -20,6 +20,7 @@ Row {
     CompactIconButton {
         iconName: "share"
         toolTipText: Tr.common.share
+        enabled: Share.available
         onClicked: actions.share(actions)
     }
     CompactIconButton {
