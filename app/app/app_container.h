@@ -59,6 +59,7 @@ class CardTexts;
 class HistoryController;
 class HistoryListModel;
 struct HistoryActions;
+class ImageFailures;
 class Navigator;
 class SettingsModel;
 }  // namespace ui
@@ -150,6 +151,8 @@ class AppContainer : public QObject {
   std::unique_ptr<ui::QmlTranslations> texts_;
   std::unique_ptr<ui::QtTranslationLoader> qtTexts_;
   std::unique_ptr<ui::AppRootController> rootController_;
+  // Before the engine: its image provider records failures here until the engine is gone.
+  std::unique_ptr<ui::ImageFailures> imageFailures_;
   std::unique_ptr<QQmlEngine> engine_;
   std::unique_ptr<QQuickItem> rootItem_;
 };

@@ -48,8 +48,8 @@ TEST(EntryTextsTest, AgesFollowTheLanguagesPluralRules) {
   i18n::TranslationRegistry registry;
   i18n::TranslationScope scope{registry};
   const QDateTime now(QDate(2026, 12, 16), QTime(12, 0), Qt::UTC);
-  for (const i18n::AppLocale locale : {i18n::AppLocale::de, i18n::AppLocale::ar,
-                                       i18n::AppLocale::ru, i18n::AppLocale::ja}) {
+  for (const i18n::AppLocale locale :
+       {i18n::AppLocale::de, i18n::AppLocale::ar, i18n::AppLocale::ru, i18n::AppLocale::ja}) {
     registry.setLocale(locale);
     const i18n::TimeTexts& texts = scope.translations().time();
     EXPECT_EQ(relativeTimeText(now.addDays(-2), now, texts), texts.days(2));
@@ -115,7 +115,8 @@ TEST(EntryTextsTest, DescriptionsOfImagesFilesAndTexts) {
 
   const QString described = describeImageFile(dir.filePath(QStringLiteral("shot.png"))).result();
   EXPECT_TRUE(described.startsWith(QStringLiteral("PNG 320x200 ("))) << described.toStdString();
-  EXPECT_TRUE(described.endsWith(QStringLiteral(" B)")) || described.endsWith(QStringLiteral("KB)")));
+  EXPECT_TRUE(described.endsWith(QStringLiteral(" B)")) ||
+              described.endsWith(QStringLiteral("KB)")));
   EXPECT_EQ(describeImageFile(dir.filePath(QStringLiteral("gone.png"))).result(), "PNG");
   EXPECT_EQ(describeImageFile(dir.filePath(QStringLiteral("broken.png"))).result(), "PNG");
 
