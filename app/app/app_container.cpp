@@ -1,5 +1,6 @@
 #include "app/app_container.h"
 
+#include "app/desktop_platform.h"
 #include "app/no_desktop_services.h"
 #include "app/runner_host.h"
 #include "app/window_services.h"
@@ -15,6 +16,7 @@
 #include "i18n/translation_registry.h"
 #include "i18n/translation_scope.h"
 #include "platform/channel/local_messenger.h"
+#include "ui/about/version_provider.h"
 #include "ui/history/card_texts.h"
 #include "ui/history/history_controller.h"
 #include "ui/images/cached_image_provider.h"
@@ -23,6 +25,7 @@
 #include "ui/models/settings_model.h"
 #include "ui/root/app_root_controller.h"
 #include "ui/root/navigator.h"
+#include "ui/settings/settings_actions.h"
 #include "ui/style/icon_table.h"
 #include "ui/style/portal_dark_preference.h"
 #include "ui/style/theme.h"
@@ -35,6 +38,7 @@
 #endif
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -64,9 +68,18 @@ AppContainer::AppContainer(QStringList arguments, RunnerHost* host, QObject* par
     : QObject(parent), arguments_(std::move(arguments)), host_(host) {}
 
 AppContainer::~AppContainer() {
-  // Views first: they watch the models and the state.
+  // A window move still running finishes first, while everything its continuations reach
+  // (the edge trigger, the models that wait for the setter) is alive.
+  if (windowServices_) {
+    windowServices_->layout().cancelBoundsAnimation();
+  }
+  // Views first: they watch the models and the state. Then the desktop start-up, which waits
+  // on the desktop platform's services.
   rootItem_.reset();
   engine_.reset();
+  if (windowServices_) {
+    windowServices_->stopDesktopServices();
+  }
 }
 
 QFuture<void> AppContainer::start() {
@@ -94,6 +107,23 @@ InitAppSteps AppContainer::startupSteps() {
       runner_ = std::make_unique<runner_api::WindowsChannelClient>(detachedRunner_->pair.second());
     }
     desktop_ = std::make_unique<NoDesktopServices>();
+    desktopPlatform_ = std::make_unique<DesktopPlatform>(DesktopPlatform::Parts{
+        .runner = *runner_,
+        .languages = *languages_,
+        .window = host_ ? host_->window() : nullptr,
+        .popup = [this]() -> window::PopupWindowControl* {
+          return windowServices_ ? &windowServices_->popup() : nullptr;
+        },
+        .state = [this] { return state_.get(); },
+        .historyPageMounted = [this] { return rootItem_ != nullptr; },
+        .imagesDir = [this] { return persistence_->imagesDir(); },
+        .scrollHistoryToTop =
+            [this] {
+              if (historyController_) {
+                emit historyController_->scrollToTopRequested();
+              }
+            },
+    });
     navigator_ = std::make_unique<ui::Navigator>();
   };
   steps.setRootLogLevel = [this](bool verbose) {
@@ -105,7 +135,7 @@ InitAppSteps AppContainer::startupSteps() {
   };
   steps.initPersistence = [this] { return initPersistence(); };
   steps.installPluralRules = [this] { i18n::installPluralRules(*languages_); };
-  steps.initTray = [] { return QtFuture::makeReadyFuture(); };
+  steps.initTray = [this] { return desktopPlatform_->initTray(); };
   steps.initWindowManager = [this] {
     if (QWindow* window = host_ ? host_->window() : nullptr) {
       windowServices_ =
@@ -120,7 +150,7 @@ InitAppSteps AppContainer::startupSteps() {
     return QtFuture::makeReadyFuture();
   };
   steps.applyStoredWindowWidth = [this] { return applyStoredWindowWidth(); };
-  steps.initWindowEffect = [] { return QtFuture::makeReadyFuture(); };
+  steps.initWindowEffect = [this] { return desktopPlatform_->initWindowEffect(); };
   steps.setShowWindowOnStart = [](bool show) { startup::setShowWindowOnStart(show); };
   steps.setImageCacheLimit = [this](std::int64_t bytes) { imageCacheBytes_ = bytes; };
   steps.setHorizontalSlideTransition = [this] { navigator_->useHorizontalSlide(); };
@@ -155,11 +185,15 @@ QFuture<void> AppContainer::applyStoredWindowWidth() {
 }
 
 QFuture<void> AppContainer::buildStateContainer() {
+  accentColor_ = DesktopPlatform::resolveAccentColor();
+  initLog().log(logging::Level::all,
+                QStringLiteral("Accent colour: #%1")
+                    .arg(accentColor_ ? accentColor_->argb : 0u, 8, 16, QLatin1Char('0')));
   StateServices services{
       .clipboard = *clipboard_,
       .runner = *runner_,
       .clock = *clock_,
-      .settingsSideEffects = {.hotkeys = *desktop_,
+      .settingsSideEffects = {.hotkeys = desktopPlatform_->hotkeys(),
                               .edgeTrigger = windowServices_
                                                  ? static_cast<settings::EdgeTriggerConfigurator&>(
                                                        windowServices_->edgeTrigger())
@@ -170,6 +204,7 @@ QFuture<void> AppContainer::buildStateContainer() {
                                                   : *desktop_},
       .version = QCoreApplication::applicationVersion(),
       .isMounted = [this] { return rootItem_ != nullptr; },
+      .newEntryNotifier = [this] { return desktopPlatform_->newEntryNotifier(); },
       .showErrorSnackBar =
           [this](const QString& message) {
             if (historyController_) {
@@ -189,6 +224,26 @@ void AppContainer::mountRootView() {
   historyModel_ = std::make_unique<ui::HistoryListModel>(
       state_->filteredHistoryProvider(), [this] { return persistence_->imagesDir(); });
   settingsModel_ = std::make_unique<ui::SettingsModel>(state_->settingsProvider());
+  version_ = std::make_unique<ui::VersionProvider>(ui::buildProductVersion);
+  settingsActions_ = std::make_unique<ui::SettingsActions>(ui::SettingsActions::Services{
+      .settings = state_->settingsProvider(),
+      .accentColor = state_->accentColorProvider(),
+      .history = state_->historyProvider(),
+      .clipboardState = state_->clipboardStateProvider(),
+      .persistence = *persistence_,
+      .languages = *languages_,
+      .syncAutostart =
+          [this](bool enabled) {
+            desktop::DesktopServices* services =
+                windowServices_ ? windowServices_->desktopServices() : nullptr;
+            return services == nullptr || services->syncAutostart(enabled);
+          },
+      .initTray = {},
+      .applyWindowEffect = {},
+      .checkNotificationsEnabled = {},
+      .withdrawNotifications = {},
+      .openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); },
+  });
   // The entry on the clipboard now is the current card.
   const auto markCurrent = [this](const records::ClipboardState& clipboard) {
     historyModel_->setCurrentId(clipboard.historyId);
@@ -205,6 +260,7 @@ void AppContainer::mountRootView() {
   theme_ = std::make_unique<style::Theme>(*darkPreference_);
   themeBinder_ = std::make_unique<style::ThemeBinder>(*theme_);
   icons_ = std::make_unique<style::IconTable>();
+  desktopPlatform_->follow(*theme_, state_->settingsProvider());
   texts_ = std::make_unique<ui::QmlTranslations>(*translationScope_);
   qtTexts_ = std::make_unique<ui::QtTranslationLoader>(*translationScope_);
   rootController_ = std::make_unique<ui::AppRootController>(
@@ -226,6 +282,8 @@ void AppContainer::mountRootView() {
   context->setContextProperty(QStringLiteral("Navigator"), navigator_.get());
   context->setContextProperty(QStringLiteral("HistoryModel"), historyModel_.get());
   context->setContextProperty(QStringLiteral("Settings"), settingsModel_.get());
+  context->setContextProperty(QStringLiteral("SettingsActions"), settingsActions_.get());
+  context->setContextProperty(QStringLiteral("Version"), version_.get());
   context->setContextProperty(QStringLiteral("Theme"), theme_.get());
   context->setContextProperty(QStringLiteral("Icons"), icons_.get());
   context->setContextProperty(QStringLiteral("Tr"), texts_.get());
@@ -303,14 +361,13 @@ ui::HistoryActions AppContainer::historyActions() {
 }
 
 void AppContainer::startDesktopServices() {
-  // The tray, window-effect and notification services join here as calls (initTray,
-  // applyWindowEffect, initNotifications, checkNotificationsEnabled) and the hotkey service
-  // as the registrar; until they are wired, those steps are skipped.
   desktop::DesktopServices::Calls calls;
   calls.currentSettings = [this] { return state_->settingsProvider().value(); };
   calls.historyPageMounted = [this] { return rootItem_ != nullptr; };
   calls.readClipboard = [this] { state_->clipboardStateProvider().dispatch({}); };
-  windowServices_->startDesktopServices(*desktop_, startup::showWindowOnStart(), std::move(calls));
+  desktopPlatform_->addCalls(calls);
+  windowServices_->startDesktopServices(desktopPlatform_->hotkeys(), startup::showWindowOnStart(),
+                                        std::move(calls));
 }
 
 }  // namespace vellicor::app

@@ -62,11 +62,14 @@ struct HistoryActions;
 class ImageFailures;
 class Navigator;
 class SettingsModel;
+class SettingsActions;
+class VersionProvider;
 }  // namespace ui
 }  // namespace vellicor
 
 namespace vellicor::app {
 
+class DesktopPlatform;
 class NoDesktopServices;
 class WindowServices;
 struct DetachedRunner;
@@ -94,6 +97,8 @@ class AppContainer : public QObject {
   QQmlEngine* qmlEngine() const { return engine_.get(); }
   QQuickItem* rootItem() const { return rootItem_.get(); }
   ui::Navigator* navigator() const { return navigator_.get(); }
+  // The tray, hotkeys, notifications and window effect (from step 1 on).
+  DesktopPlatform* desktopPlatform() const { return desktopPlatform_.get(); }
   // The UI language; the settings only store the choice.
   i18n::TranslationRegistry* languages() const { return languages_.get(); }
 
@@ -140,6 +145,8 @@ class AppContainer : public QObject {
   std::unique_ptr<i18n::TranslationScope> translationScope_;
   std::unique_ptr<ui::HistoryListModel> historyModel_;
   std::unique_ptr<ui::SettingsModel> settingsModel_;
+  std::unique_ptr<ui::VersionProvider> version_;
+  std::unique_ptr<ui::SettingsActions> settingsActions_;
   using CurrentEntrySubscription = state::Notifier<records::ClipboardState>::Subscription;
   std::unique_ptr<CurrentEntrySubscription> currentEntrySubscription_;
   std::unique_ptr<ui::HistoryController> historyController_;
@@ -151,6 +158,8 @@ class AppContainer : public QObject {
   std::unique_ptr<ui::QmlTranslations> texts_;
   std::unique_ptr<ui::QtTranslationLoader> qtTexts_;
   std::unique_ptr<ui::AppRootController> rootController_;
+  // Made at step 1; it watches the state and the theme, so it goes before them.
+  std::unique_ptr<DesktopPlatform> desktopPlatform_;
   // Before the engine: its image provider records failures here until the engine is gone.
   std::unique_ptr<ui::ImageFailures> imageFailures_;
   std::unique_ptr<QQmlEngine> engine_;

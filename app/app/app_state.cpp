@@ -51,6 +51,10 @@ QFuture<void> AppState::initialized() const {
   return read.then([](records::ClipboardState) {}).onFailed([] {});
 }
 
+bool AppState::hasPendingWrites() const {
+  return clipboardState_->busy() || history_.busy();
+}
+
 QFuture<bool> AppState::copyEntry(const records::ClipboardEntry& entry) {
   return paste::copyEntryToClipboard(entry, copyBack_, alive_);
 }

@@ -78,6 +78,8 @@ class AppState {
   clipboard::ClipboardStateNotifier& clipboardStateProvider() { return *clipboardState_; }
 
   paste::PasteHotkeys& pasteHotkeys() { return *pasteHotkeys_; }
+  // True while a clipboard change or a history change is still on its way to the store.
+  bool hasPendingWrites() const;
   // Puts an entry back on the clipboard (copyEntryToClipboard); true once it is there.
   QFuture<bool> copyEntry(const records::ClipboardEntry& entry);
 

@@ -76,9 +76,13 @@ WindowServices::WindowServices(QWindow* window, runner_api::WindowsChannelClient
 
 WindowServices::~WindowServices() {
   // The services that listen go before what they listen to.
+  stopDesktopServices();
+  watcher_.reset();
+}
+
+void WindowServices::stopDesktopServices() {
   themeWatch_.reset();
   desktopServices_.reset();
-  watcher_.reset();
 }
 
 void WindowServices::watchWindow() {

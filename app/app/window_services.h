@@ -52,6 +52,8 @@ class WindowServices {
   void startDesktopServices(settings::HotkeyRegistrar& hotkeys, bool showWindowOnStart,
                             desktop::DesktopServices::Calls calls);
   desktop::DesktopServices* desktopServices() { return desktopServices_.get(); }
+  // Ends the desktop services before the services they call go (shutdown).
+  void stopDesktopServices();
 
  private:
   clock::Clock& clock_;

@@ -3,6 +3,7 @@
 // direction, and a start-up that stops at an unguarded step.
 #include "app/app_container.h"
 #include "app/app_main.h"
+#include "app/desktop_platform.h"
 #include "app/runner_host.h"
 #include "core/logging/logger.h"
 #include "platform/channel/local_messenger.h"
@@ -13,13 +14,16 @@
 #include <QClipboard>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QPromise>
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace vellicor::app {
 namespace {
@@ -102,6 +106,45 @@ TEST_F(AppContainerTest, ArabicMirrorsTheRootAndQtsOwnTexts) {
   EXPECT_TRUE(QQmlProperty::read(root, "LayoutMirroring.enabled", qmlContext(root)).toBool());
   const QString cancel = QCoreApplication::translate("QPlatformTheme", "Cancel");
   EXPECT_NE(cancel, "Cancel") << "qtbase_ar.qm not installed?";
+}
+
+TEST_F(AppContainerTest, QuitWaitsForFiftyPendingWritesAndAllAreReadAfterARestart) {
+  {
+    auto container = startMounted();
+    AppState& state = *container->state();
+    for (int i = 0; i < 50; ++i) {
+      history::AddEntryAction add;
+      add.id = state.persistenceProvider().nextEntryId();
+      add.text = QStringLiteral("pending %1").arg(i);
+      add.hash = 7000 + i;
+      add.timestamp = QDateTime::currentDateTimeUtc();
+      add.maxEntries = 100;
+      // Each add waits 10 ms for its image, as a capture whose image is still being saved.
+      add.saveImage = [] {
+        auto saved = std::make_shared<QPromise<std::optional<QString>>>();
+        saved->start();
+        QTimer::singleShot(10, [saved] {
+          saved->addResult(std::nullopt);
+          saved->finish();
+        });
+        return saved->future();
+      };
+      state.historyProvider().dispatch(std::move(add));
+    }
+    ASSERT_TRUE(state.hasPendingWrites());
+    QElapsedTimer quitting;
+    quitting.start();
+    container->desktopPlatform()->tray().quitApp();
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_LT(quitting.elapsed(), 2500);
+    EXPECT_FALSE(state.hasPendingWrites());
+    EXPECT_EQ(state.historyProvider().value().size(), 50);
+  }
+  auto restarted = startMounted();
+  const history::HistoryList history = restarted->state()->historyProvider().value();
+  ASSERT_EQ(history.size(), 50);
+  EXPECT_EQ(history.first().text, "pending 49");
+  EXPECT_EQ(history.last().text, "pending 0");
 }
 
 TEST_F(AppContainerTest, AStopAtAnUnguardedStepIsLoggedAndEndsWithCodeOne) {

@@ -1,6 +1,7 @@
 // The real vellicor on an X display (with openbox, and once without a window manager): the
 // pop-up docks and slides in after start-up, hides when another window takes the focus,
 // comes up from the screen edge, a second start and a resume from sleep reach it.
+#include "vellicor_program.h"
 #include "x11/single_instance.h"
 #include "x11/x11_connection.h"
 
@@ -32,27 +33,6 @@ bool withWindowManager() {
   return qgetenv("VELLICOR_TEST_WM") == "1";
 }
 
-bool waitUntil(const std::function<bool()>& done, int ms = 15000) {
-  QDeadlineTimer deadline(ms);
-  while (!done()) {
-    if (deadline.hasExpired()) {
-      return false;
-    }
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
-}
-
-void spin(int ms) {
-  waitUntil([] { return false; }, ms);
-}
-
-void run(const QString& program, const QStringList& arguments) {
-  QProcess process;
-  process.start(program, arguments);
-  ASSERT_TRUE(process.waitForFinished(10000)) << program.toStdString();
-}
-
 struct Geometry {
   int x = 0;
   int y = 0;
@@ -62,94 +42,6 @@ struct Geometry {
 };
 
 // One vellicor with folders of its own; history encryption off (no keyring needed).
-class Program {
- public:
-  explicit Program(const QString& extraPreferences = {}) {
-    QDir(home_.path()).mkpath("data/vellicor");
-    QFile prefs(home_.filePath("data/vellicor/preferences.json"));
-    EXPECT_TRUE(prefs.open(QIODevice::WriteOnly));
-    prefs.write(("{\"format\": 1, \"values\": {\"history_encryption\": {\"bool\": false}" +
-                 extraPreferences + "}}")
-                    .toUtf8());
-    env_ = QProcessEnvironment::systemEnvironment();
-    env_.insert("XDG_DATA_HOME", home_.filePath("data"));
-    env_.insert("XDG_CONFIG_HOME", home_.filePath("config"));
-  }
-  ~Program() {
-    if (process_.state() != QProcess::NotRunning) {
-      process_.terminate();
-      if (!process_.waitForFinished(5000)) {
-        process_.kill();
-        process_.waitForFinished(5000);
-      }
-    }
-  }
-
-  void setEnv(const QString& name, const QString& value) { env_.insert(name, value); }
-
-  void start(const QStringList& arguments = {}) {
-    process_.setProcessEnvironment(env_);
-    process_.setProcessChannelMode(QProcess::MergedChannels);
-    process_.start(VELLICOR_EXE, QStringList{"-v"} + arguments);
-    ASSERT_TRUE(process_.waitForStarted(10000));
-  }
-
-  // A second start with the same folders; its exit code.
-  int startAgain() {
-    QProcess second;
-    second.setProcessEnvironment(env_);
-    second.start(VELLICOR_EXE, {});
-    EXPECT_TRUE(second.waitForFinished(10000));
-    return second.exitCode();
-  }
-
-  bool waitForOutput(const QString& text, int ms = 20000) {
-    return waitUntil(
-        [&] {
-          output_ += QString::fromUtf8(process_.readAll());
-          return output_.contains(text);
-        },
-        ms);
-  }
-  const QString& output() const { return output_; }
-  bool running() const { return process_.state() == QProcess::Running; }
-  // For a program that stopped answering: its threads' stacks on standard error (when gdb is
-  // there).
-  void dumpStacks() {
-    QProcess gdb;
-    gdb.start("gdb", {"-p", QString::number(process_.processId()), "-batch", "-ex",
-                      "thread apply all bt 25"});
-    gdb.waitForFinished(60000);
-    std::fprintf(stderr, "stacks of the program:\n%s\n", gdb.readAllStandardOutput().constData());
-  }
-
-  int terminate() {
-    process_.terminate();
-    EXPECT_TRUE(process_.waitForFinished(10000));
-    return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
-  }
-
-  QString autostartFile() const { return home_.filePath("config/autostart/vellicor.desktop"); }
-
-  std::optional<double> storedWidth() const {
-    QFile prefs(home_.filePath("data/vellicor/preferences.json"));
-    if (!prefs.open(QIODevice::ReadOnly)) {
-      return std::nullopt;
-    }
-    const QJsonObject values = QJsonDocument::fromJson(prefs.readAll())["values"].toObject();
-    if (!values.contains("window_width")) {
-      return std::nullopt;
-    }
-    return values["window_width"].toObject()["double"].toDouble();
-  }
-
- private:
-  QTemporaryDir home_;
-  QProcessEnvironment env_;
-  QProcess process_;
-  QString output_;
-};
-
 class PopupProgram : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -65,6 +65,10 @@ class Vellicor {
     return process_.exitCode();
   }
   const QString& output() const { return output_; }
+  // WARNING lines other than the tray's: this display has no notification area.
+  qsizetype unexpectedWarnings() const {
+    return output_.count("[WARNING]") - output_.count("[WARNING] [TrayHelper] Failed to init tray");
+  }
 
  private:
   QProcess process_;
@@ -100,7 +104,7 @@ TEST(VellicorRestart, CopiesSurviveARestartEncryptedAndPrivate) {
     ASSERT_TRUE(app.waitForOutput("Clipboard state:", 3)) << app.output().toStdString();
     EXPECT_EQ(app.terminate(), 0);
     EXPECT_FALSE(app.output().contains(QString::fromLatin1(secret))) << "the log shows the copy";
-    EXPECT_FALSE(app.output().contains("WARNING")) << app.output().toStdString();
+    EXPECT_EQ(app.unexpectedWarnings(), 0) << app.output().toStdString();
   }
 
   const QString box = QDir(support).filePath("quillet/history_enc.quillet");
@@ -132,7 +136,7 @@ TEST(VellicorRestart, CopiesSurviveARestartEncryptedAndPrivate) {
   Vellicor again(data.path());
   ASSERT_TRUE(again.waitForOutput("Start-up complete")) << again.output().toStdString();
   EXPECT_EQ(again.terminate(), 0);
-  EXPECT_FALSE(again.output().contains("WARNING")) << again.output().toStdString();
+  EXPECT_EQ(again.unexpectedWarnings(), 0) << again.output().toStdString();
 }
 
 }  // namespace

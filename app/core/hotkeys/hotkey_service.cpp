@@ -91,6 +91,7 @@ void HotkeyService::registerIfMissing(Slot& slot, const std::optional<Hotkey>& w
   try {
     platform_.registerHotkey(*wanted, slot.handler);
     slot.registered = wanted;
+    log().log(logging::Level::all, QStringLiteral("Registered hotkey: ") + wanted->toString());
   } catch (const std::exception& error) {
     log().warning(QStringLiteral("Failed to register hotkey: ") + wanted->toString(),
                   errorText(error));

@@ -1,0 +1,326 @@
+// The real vellicor with the desktop's services (openbox, on a private session bus): the tray
+// icon with trayer and without a notification area, the global hotkeys pasting into another
+// program's window and a combination another client holds, the notifications through dunst
+// and a click on one, and the accent colour from the settings portal.
+#include "ui/theme/accent.h"
+#include "vellicor_program.h"
+#include "x11/single_instance.h"
+#include "x11/x11_connection.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
+#include <QDBusReply>
+#include <QJsonArray>
+
+#include <X11/Xlib.h>
+
+namespace vellicor::app {
+namespace {
+
+using runner::x11::X11Connection;
+using runner::x11::XWindow;
+
+QString hex(theme::Argb argb) {
+  return QStringLiteral("#%1").arg(argb, 8, 16, QLatin1Char('0'));
+}
+
+// Runs a command and gives its standard output.
+QString output(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  process.start(program, arguments);
+  process.waitForFinished(10000);
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// A helper process for as long as the object lives; `readyLine` (when given) is awaited.
+class Helper {
+ public:
+  Helper(const QString& program, const QStringList& arguments, const QString& readyLine = {}) {
+    process_.setProcessChannelMode(QProcess::SeparateChannels);
+    process_.start(program, arguments);
+    EXPECT_TRUE(process_.waitForStarted(10000)) << program.toStdString();
+    if (!readyLine.isEmpty()) {
+      EXPECT_TRUE(waitForLine(readyLine)) << program.toStdString();
+    }
+  }
+  ~Helper() {
+    process_.terminate();
+    if (!process_.waitForFinished(3000)) {
+      process_.kill();
+      process_.waitForFinished(3000);
+    }
+  }
+  // Waits for a line of standard output after the last one found that starts with `start`;
+  // gives the whole line.
+  std::optional<QString> waitForLine(const QString& start, int ms = 15000) {
+    std::optional<QString> found;
+    waitUntil(
+        [&] {
+          while (process_.canReadLine()) {
+            lines_.append(QString::fromUtf8(process_.readLine()).trimmed());
+          }
+          for (; !found && next_ < lines_.size(); ++next_) {
+            if (lines_[next_].startsWith(start)) {
+              found = lines_[next_];
+            }
+          }
+          return found.has_value();
+        },
+        ms);
+    return found;
+  }
+  const QStringList& lines() const { return lines_; }
+
+ private:
+  QProcess process_;
+  QStringList lines_;
+  qsizetype next_ = 0;
+};
+
+class DesktopProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    x11_ = X11Connection::open();
+    ASSERT_NE(x11_, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !runner::x11::findRunnerWindow(*x11_); }, 10000));
+  }
+
+  struct Box {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool viewable = false;
+  };
+  Box boxOf(XWindow window) {
+    Box box;
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(x11_->display(), window, &attributes) == 0) {
+      return box;
+    }
+    Window child = 0;
+    XTranslateCoordinates(x11_->display(), window, x11_->root(), 0, 0, &box.x, &box.y, &child);
+    box.width = attributes.width;
+    box.height = attributes.height;
+    box.viewable = attributes.map_state == IsViewable;
+    return box;
+  }
+  bool popupViewable() {
+    const auto window = runner::x11::findRunnerWindow(*x11_);
+    return window && boxOf(*window).viewable;
+  }
+  // The program's visible windows that fit in `limit` pixels (the tray icon, the menu).
+  QList<Box> smallWindows(int limit) {
+    QList<Box> found;
+    for (const QString& id :
+         output("xdotool", {"search", "--onlyvisible", "--classname", "vellicor"})
+             .split('\n', Qt::SkipEmptyParts)) {
+      const Box box = boxOf(static_cast<XWindow>(id.toULong()));
+      if (box.viewable && box.width <= limit && box.height <= limit) {
+        found.append(box);
+      }
+    }
+    return found;
+  }
+  // Copies a text with xclip and waits until the program has taken a new snapshot.
+  void copyAndWait(Program& program, const QString& text) {
+    program.waitForOutput("\n", 0);
+    const qsizetype count = program.output().count("[ClipboardInfo] Clipboard state:") + 1;
+    QProcess xclip;
+    xclip.start("xclip", {"-selection", "clipboard"});
+    xclip.write(text.toUtf8());
+    xclip.closeWriteChannel();
+    ASSERT_TRUE(xclip.waitForFinished(5000));
+    ASSERT_TRUE(waitUntil([&] {
+      program.waitForOutput("\n", 0);
+      return program.output().count("[ClipboardInfo] Clipboard state:") >= count;
+    })) << program.output().toStdString();
+  }
+
+  std::unique_ptr<X11Connection> x11_;
+};
+
+TEST_F(DesktopProgram, WithoutANotificationAreaOneWarningAndThePopupStillShows) {
+  Program program;
+  program.start();
+  ASSERT_TRUE(program.waitForOutput("Start-up complete"));
+  EXPECT_TRUE(waitUntil([&] { return popupViewable(); }));
+  program.waitForOutput("\n", 500);
+  const QString log = program.output();
+  EXPECT_EQ(log.count("[TrayHelper] Failed to init tray"), 1) << log.toStdString();
+  EXPECT_EQ(log.count("[WARNING]"), 1) << log.toStdString();
+  EXPECT_FALSE(log.contains("Initializing tray failed"));
+  // No settings portal on this bus: the scheme seeded with the fallback blue.
+  EXPECT_TRUE(log.contains("Accent colour: " + hex(theme::schemePrimaryOf(0xFF007AFF))))
+      << log.toStdString();
+  EXPECT_EQ(program.terminate(), 0);
+}
+
+TEST_F(DesktopProgram, TrayIconTogglesItsMenuShowsAndQuitKeepsWhatWasCopied) {
+  Helper trayer("trayer",
+                {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "120",
+                 "--height", "32", "--SetDockType", "true", "--SetPartialStrut", "true"});
+  spin(1000);
+  Program program;
+  program.start({"/startup"});
+  ASSERT_TRUE(program.waitForOutput("Start-up complete"));
+  // The icon may be embedded afresh while the tray settles: take one that stays put.
+  Box icon;
+  ASSERT_TRUE(waitUntil([&] {
+    const QList<Box> first = smallWindows(40);
+    spin(500);
+    const QList<Box> again = smallWindows(40);
+    if (first.size() != 1 || again.size() != 1 || first[0].x != again[0].x) {
+      return false;
+    }
+    icon = again[0];
+    return true;
+  })) << program.output().toStdString();
+  const auto clickIcon = [&](int button) {
+    run("xdotool", {"mousemove", QString::number(icon.x + icon.width / 2),
+                    QString::number(icon.y + icon.height / 2)});
+    run("xdotool", {"click", QString::number(button)});
+  };
+
+  clickIcon(1);
+  EXPECT_TRUE(waitUntil([&] { return popupViewable(); }));
+  copyAndWait(program, "copied right before the quit");
+
+  clickIcon(3);
+  Box menu;
+  ASSERT_TRUE(waitUntil([&] {
+    for (const Box& box : smallWindows(300)) {
+      if (box.width > icon.width && box.height > icon.height) {
+        menu = box;
+        return true;
+      }
+    }
+    return false;
+  }));
+  // Two items, "Show Vellicor" over "Quit".
+  run("xdotool", {"mousemove", QString::number(menu.x + menu.width / 2),
+                  QString::number(menu.y + menu.height * 3 / 4)});
+  run("xdotool", {"click", "1"});
+  EXPECT_EQ(program.waitForExit(), 0) << program.output().toStdString();
+  EXPECT_FALSE(program.output().contains("Failed to init tray")) << program.output().toStdString();
+  EXPECT_TRUE(program.historyBox().contains("copied right before the quit"));
+}
+
+TEST_F(DesktopProgram, PastePreviousPastesIntoTheFocusedWindowAndShowTogglesThePopup) {
+  Program program;
+  program.start({"/startup"});
+  ASSERT_TRUE(program.waitForOutput("Start-up complete"));
+  ASSERT_TRUE(program.waitForOutput("Registered hotkey: ")) << program.output().toStdString();
+  copyAndWait(program, "the older entry");
+  copyAndWait(program, "the newer entry");
+
+  Helper target(PASTE_TARGET_EXE, {}, "ready ");
+  const QString windowId = target.lines().last().section(' ', 1);
+  run("xdotool", {"windowactivate", "--sync", windowId});
+  run("xdotool", {"key", "ctrl+shift+v"});
+  const auto pasted = target.waitForLine("text ");
+  ASSERT_TRUE(pasted) << program.output().toStdString();
+  const QJsonArray text = QJsonDocument::fromJson(pasted->mid(5).toUtf8()).array();
+  EXPECT_EQ(text.at(0).toString(), "the older entry");
+  EXPECT_FALSE(popupViewable());
+
+  run("xdotool", {"key", "ctrl+shift+c"});
+  EXPECT_TRUE(waitUntil([&] { return popupViewable(); }));
+  EXPECT_EQ(program.terminate(), 0);
+}
+
+TEST_F(DesktopProgram, ACombinationAnotherClientHoldsIsReportedAndTheOthersStillWork) {
+  Display* display = x11_->display();
+  const int v = XKeysymToKeycode(display, XStringToKeysym("v"));
+  for (unsigned extra :
+       {0u, unsigned(LockMask), unsigned(Mod2Mask), unsigned(LockMask | Mod2Mask)}) {
+    XGrabKey(display, v, ControlMask | ShiftMask | extra, x11_->root(), True, GrabModeAsync,
+             GrabModeAsync);
+  }
+  XSync(display, False);
+
+  Program program;
+  program.start({"/startup"});
+  ASSERT_TRUE(program.waitForOutput("Start-up complete"));
+  ASSERT_TRUE(program.waitForOutput("Failed to register hotkey: "))
+      << program.output().toStdString();
+  EXPECT_TRUE(program.waitForOutput("BadAccess")) << program.output().toStdString();
+  run("xdotool", {"key", "ctrl+shift+c"});
+  EXPECT_TRUE(waitUntil([&] { return popupViewable(); })) << program.output().toStdString();
+  EXPECT_EQ(program.terminate(), 0);
+  XUngrabKey(display, v, AnyModifier, x11_->root());
+  XSync(display, False);
+}
+
+TEST_F(DesktopProgram, NotificationsReachDunstAndAClickOnOursCopiesItsEntryBack) {
+  Helper dunst("dunst", {"-config", "/dev/null"});
+  ASSERT_TRUE(waitUntil([] {
+    return QDBusConnection::sessionBus()
+        .interface()
+        ->isServiceRegistered("org.freedesktop.Notifications")
+        .value();
+  }));
+  Helper monitor("dbus-monitor", {"--session", "type='method_call',member='Notify'"});
+  spin(300);
+
+  Program program(R"(, "notification_sound": {"bool": true})");
+  program.start({"/startup"});
+  ASSERT_TRUE(program.waitForOutput("Start-up complete"));
+  spin(1500);  // the notifications start after the first frame
+  copyAndWait(program, "two   words");
+  ASSERT_TRUE(monitor.waitForLine("string \"two words\""));
+  ASSERT_TRUE(monitor.waitForLine("int32 "));  // the call's last argument, the timeout
+  const QString call = monitor.lines().join('\n');
+  // Name, no id to replace, the icon, no title, the body, the click, the sound.
+  EXPECT_TRUE(call.contains("string \"Vellicor\"\nuint32 0\nstring \"/")) << call.toStdString();
+  EXPECT_TRUE(
+      call.contains("app_icon-256.png\"\nstring \"\"\nstring \"two words\"\narray [\n"
+                    "string \"default\"\n"));
+  EXPECT_TRUE(call.contains("string \"suppress-sound\"\nvariant             boolean false"));
+  EXPECT_TRUE(call.contains("string \"sound-name\""));
+
+  // Another application's notification with a default action: a click on it is not ours.
+  run("dunstctl", {"close-all"});
+  QDBusInterface server("org.freedesktop.Notifications", "/org/freedesktop/Notifications",
+                        "org.freedesktop.Notifications");
+  const QDBusReply<uint> other = server.call("Notify", "other", 0u, "", "other", "not ours",
+                                             QStringList{"default", "Open"}, QVariantMap(), 0);
+  ASSERT_TRUE(other.isValid());
+  spin(300);
+  run("dunstctl", {"action", "0"});
+  spin(1000);
+  EXPECT_EQ(output("xclip", {"-o", "-selection", "clipboard"}), "two   words");
+  EXPECT_FALSE(popupViewable());
+
+  // Ours: the older of two shown toasts is clicked while the newer is on the clipboard.
+  run("dunstctl", {"close-all"});
+  copyAndWait(program, "clicked later");
+  copyAndWait(program, "on the clipboard");
+  ASSERT_TRUE(waitUntil([] {
+    return output("dunstctl", {"count", "displayed"}).trimmed() == "2";
+  }));
+  run("dunstctl", {"action", "0"});
+  EXPECT_TRUE(waitUntil([] {
+    return output("xclip", {"-o", "-selection", "clipboard"}) == "clicked later";
+  }));
+  EXPECT_TRUE(waitUntil([&] { return popupViewable(); }));
+  EXPECT_EQ(program.terminate(), 0);
+}
+
+TEST_F(DesktopProgram, TheSettingsPortalsAccentSeedsTheScheme) {
+  Helper portal(FAKE_ACCENT_PORTAL, {"0.91", "0.33", "0.13"}, "ready");
+  Program program;
+  program.start({"/startup"});
+  ASSERT_TRUE(program.waitForOutput("Start-up complete"));
+  EXPECT_TRUE(
+      program.output().contains("Accent colour: " + hex(theme::schemePrimaryOf(0xFFE85421))))
+      << program.output().toStdString();
+  EXPECT_EQ(program.terminate(), 0);
+}
+
+}  // namespace
+}  // namespace vellicor::app
+
+int main(int argc, char** argv) {
+  QGuiApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
