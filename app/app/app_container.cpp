@@ -1,6 +1,7 @@
 #include "app/app_container.h"
 
 #include "app/desktop_platform.h"
+#include "app/history_tools.h"
 #include "app/no_desktop_services.h"
 #include "app/runner_host.h"
 #include "app/window_services.h"
@@ -224,6 +225,22 @@ void AppContainer::mountRootView() {
   historyModel_ = std::make_unique<ui::HistoryListModel>(
       state_->filteredHistoryProvider(), [this] { return persistence_->imagesDir(); });
   settingsModel_ = std::make_unique<ui::SettingsModel>(state_->settingsProvider());
+  historyTools_ = std::make_unique<HistoryTools>(
+      HistoryTools::Parts{.state = *state_,
+                          .clipboard = *clipboard_,
+                          .shown = *historyModel_,
+                          .hideWindow =
+                              [this] {
+                                if (windowServices_) {
+                                  windowServices_->popup().hideWindow();
+                                }
+                              },
+                          .showErrorSnackBar =
+                              [this](const QString& message) {
+                                if (historyController_) {
+                                  historyController_->showErrorSnackBar(message);
+                                }
+                              }});
   version_ = std::make_unique<ui::VersionProvider>(ui::buildProductVersion);
   settingsActions_ = std::make_unique<ui::SettingsActions>(ui::SettingsActions::Services{
       .settings = state_->settingsProvider(),
@@ -287,6 +304,7 @@ void AppContainer::mountRootView() {
   context->setContextProperty(QStringLiteral("Theme"), theme_.get());
   context->setContextProperty(QStringLiteral("Icons"), icons_.get());
   context->setContextProperty(QStringLiteral("Tr"), texts_.get());
+  historyTools_->exposeTo(*context);
   context->setContextProperty(QStringLiteral("HistoryController"), historyController_.get());
   context->setContextProperty(QStringLiteral("CardTexts"), cardTexts_.get());
   context->setContextProperty(QStringLiteral("ImageFailures"), imageFailures_.get());

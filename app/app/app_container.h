@@ -70,6 +70,7 @@ class VersionProvider;
 namespace vellicor::app {
 
 class DesktopPlatform;
+class HistoryTools;
 class NoDesktopServices;
 class WindowServices;
 struct DetachedRunner;
@@ -145,6 +146,7 @@ class AppContainer : public QObject {
   std::unique_ptr<i18n::TranslationScope> translationScope_;
   std::unique_ptr<ui::HistoryListModel> historyModel_;
   std::unique_ptr<ui::SettingsModel> settingsModel_;
+  std::unique_ptr<HistoryTools> historyTools_;
   std::unique_ptr<ui::VersionProvider> version_;
   std::unique_ptr<ui::SettingsActions> settingsActions_;
   using CurrentEntrySubscription = state::Notifier<records::ClipboardState>::Subscription;

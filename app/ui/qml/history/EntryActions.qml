@@ -22,6 +22,7 @@ Row {
     CompactIconButton {
         iconName: "share"
         toolTipText: Tr.common.share
+        enabled: Share.available
         onClicked: actions.share(actions)
     }
     CompactIconButton {
