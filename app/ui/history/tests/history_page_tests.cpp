@@ -4,6 +4,8 @@
 #include "core/filter/filtered_history.h"
 #include "i18n/translation_registry.h"
 #include "i18n/translation_scope.h"
+#include "ui/dragdrop/drag_source.h"
+#include "ui/dragdrop/drop_target.h"
 #include "ui/history/card_texts.h"
 #include "ui/history/history_controller.h"
 #include "ui/images/cached_image_provider.h"
@@ -20,6 +22,7 @@
 #include <QImage>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQmlPropertyMap>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTemporaryDir>
@@ -62,6 +65,13 @@ class HistoryPageTest : public ::testing::Test {
     context->setContextProperty(QStringLiteral("Theme"), &theme);
     context->setContextProperty(QStringLiteral("Icons"), &icons);
     context->setContextProperty(QStringLiteral("Tr"), &tr);
+    // The search's, sharing's and drag and drop's parts of the page, idle.
+    search.insert(QStringLiteral("searchOpen"), false);
+    share.insert(QStringLiteral("available"), false);
+    context->setContextProperty(QStringLiteral("Search"), &search);
+    context->setContextProperty(QStringLiteral("Share"), &share);
+    context->setContextProperty(QStringLiteral("DragSource"), &dragSource);
+    context->setContextProperty(QStringLiteral("DropTarget"), &dropTarget);
   }
 
   void SetUp() override {
@@ -80,6 +90,11 @@ class HistoryPageTest : public ::testing::Test {
             const records::FilterState& filter = records::FilterState::defaultFilter()) {
     setHistory(entries, filter);
     view.setResizeMode(QQuickView::SizeRootObjectToView);
+    // The page alone: the app bar and the search bar are the search's, tested with it.
+    view.setInitialProperties(
+        {{QStringLiteral("appBar"), QVariant::fromValue<QObject*>(nullptr)},
+         {QStringLiteral("bottomBar"), QVariant::fromValue<QObject*>(nullptr)},
+         {QStringLiteral("searchOpen"), false}});
     view.resize(400, 720);
     view.setSource(QUrl(QStringLiteral("qrc:/Vellicor/pages/HistoryPage.qml")));
     ASSERT_EQ(view.status(), QQuickView::Ready) << gWarnings.join(u'\n').toStdString();
@@ -175,6 +190,11 @@ class HistoryPageTest : public ::testing::Test {
                      .setFavorite = [this](std::int64_t id, bool) { favorites.append(id); },
                      .clearClipboard = [this] { ++clears; }}};
   CardTexts cardTexts{model, scope, [this] { return images.path(); }};
+  QQmlPropertyMap search;
+  QQmlPropertyMap share;
+  dragdrop::DragSource dragSource{[this](qint64 id) { return model.entryById(id); },
+                                  [this] { return images.path(); }};
+  dragdrop::DropTarget dropTarget{dragSource, {}};
   QStringList imageWarnings;
   ImageFailures imageFailures{[this](const QString& message) { imageWarnings.append(message); }};
   QQuickView view;
