@@ -126,6 +126,7 @@ Page {
             }
         }
         EmptyOverlay {
+            objectName: "noMatchingItems"
             anchors.fill: parent
             shown: !page.dragOver && page.listEmpty && page.filterSet
             text: Tr.history.noMatchingItems
@@ -133,15 +134,18 @@ Page {
             onButtonClicked: page.clearFiltersRequested()
         }
         EmptyOverlay {
+            objectName: "noItems"
             anchors.fill: parent
             shown: !page.dragOver && page.listEmpty && !page.filterSet
             text: Tr.history.noItems
         }
         DropToCopy {
+            objectName: "dropToCopy"
             anchors.fill: parent
             visible: page.dragOver
         }
         FloatingListButton {
+            objectName: "floatingListButton"
             anchors.right: parent.right
             anchors.bottom: parent.bottom
             anchors.margins: Theme.spacingLarge
