@@ -1,6 +1,7 @@
 #include "app/app_container.h"
 
 #include "app/desktop_platform.h"
+#include "app/history_tools.h"
 #include "app/no_desktop_services.h"
 #include "app/runner_host.h"
 #include "app/window_services.h"
@@ -21,6 +22,7 @@
 #include "ui/history/card_texts.h"
 #include "ui/history/history_controller.h"
 #include "ui/images/cached_image_provider.h"
+#include "ui/images/image_failures.h"
 #include "ui/models/history_list_model.h"
 #include "ui/models/settings_model.h"
 #include "ui/root/app_root_controller.h"
@@ -224,6 +226,22 @@ void AppContainer::mountRootView() {
   historyModel_ = std::make_unique<ui::HistoryListModel>(
       state_->filteredHistoryProvider(), [this] { return persistence_->imagesDir(); });
   settingsModel_ = std::make_unique<ui::SettingsModel>(state_->settingsProvider());
+  historyTools_ = std::make_unique<HistoryTools>(
+      HistoryTools::Parts{.state = *state_,
+                          .clipboard = *clipboard_,
+                          .shown = *historyModel_,
+                          .hideWindow =
+                              [this] {
+                                if (windowServices_) {
+                                  windowServices_->popup().hideWindow();
+                                }
+                              },
+                          .showErrorSnackBar =
+                              [this](const QString& message) {
+                                if (historyController_) {
+                                  historyController_->showErrorSnackBar(message);
+                                }
+                              }});
   version_ = std::make_unique<ui::VersionProvider>(ui::buildProductVersion);
   licences_ = std::make_unique<ui::LicenceList>();
   settingsActions_ = std::make_unique<ui::SettingsActions>(ui::SettingsActions::Services{
@@ -252,8 +270,6 @@ void AppContainer::mountRootView() {
       std::make_unique<ui::HistoryController>(*historyModel_, *clock_, historyActions());
   cardTexts_ = std::make_unique<ui::CardTexts>(*historyModel_, *translationScope_,
                                                [this] { return persistence_->imagesDir(); });
-  connect(translationScope_.get(), &i18n::TranslationScope::languageChanged,
-          historyController_.get(), &ui::HistoryController::refreshNow);
 
   darkPreference_ = std::make_unique<style::PortalDarkPreference>();
   theme_ = std::make_unique<style::Theme>(*darkPreference_);
@@ -271,11 +287,12 @@ void AppContainer::mountRootView() {
 
   engine_ = std::make_unique<QQmlEngine>();
   engine_->addImportPath(QStringLiteral("qrc:/"));
+  imageFailures_ = std::make_unique<ui::ImageFailures>([](const QString& message) {
+    logging::Logger::named(QStringLiteral("Images")).warning(message);
+  });
   engine_->addImageProvider(
       QString::fromLatin1(ui::CachedImageProvider::kProviderId),
-      std::make_unique<ui::CachedImageProvider>(imageCacheBytes_, [](const QString& message) {
-        logging::Logger::named(QStringLiteral("Images")).warning(message);
-      }).release());
+      std::make_unique<ui::CachedImageProvider>(imageCacheBytes_, imageFailures_.get()).release());
   QQmlContext* context = engine_->rootContext();
   context->setContextProperty(QStringLiteral("Navigator"), navigator_.get());
   context->setContextProperty(QStringLiteral("HistoryModel"), historyModel_.get());
@@ -286,8 +303,10 @@ void AppContainer::mountRootView() {
   context->setContextProperty(QStringLiteral("Theme"), theme_.get());
   context->setContextProperty(QStringLiteral("Icons"), icons_.get());
   context->setContextProperty(QStringLiteral("Tr"), texts_.get());
+  historyTools_->exposeTo(*context);
   context->setContextProperty(QStringLiteral("HistoryController"), historyController_.get());
   context->setContextProperty(QStringLiteral("CardTexts"), cardTexts_.get());
+  context->setContextProperty(QStringLiteral("ImageFailures"), imageFailures_.get());
 
   QQmlComponent component(engine_.get(), QUrl(QStringLiteral("qrc:/Vellicor/AppRoot.qml")));
   // Parented before its bindings complete, so every page is laid out once, at the window's size.

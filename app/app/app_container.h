@@ -59,6 +59,7 @@ class CardTexts;
 class HistoryController;
 class HistoryListModel;
 struct HistoryActions;
+class ImageFailures;
 class Navigator;
 class SettingsModel;
 class SettingsActions;
@@ -70,6 +71,7 @@ class LicenceList;
 namespace vellicor::app {
 
 class DesktopPlatform;
+class HistoryTools;
 class NoDesktopServices;
 class WindowServices;
 struct DetachedRunner;
@@ -145,6 +147,7 @@ class AppContainer : public QObject {
   std::unique_ptr<i18n::TranslationScope> translationScope_;
   std::unique_ptr<ui::HistoryListModel> historyModel_;
   std::unique_ptr<ui::SettingsModel> settingsModel_;
+  std::unique_ptr<HistoryTools> historyTools_;
   std::unique_ptr<ui::VersionProvider> version_;
   std::unique_ptr<ui::LicenceList> licences_;
   std::unique_ptr<ui::SettingsActions> settingsActions_;
@@ -161,6 +164,8 @@ class AppContainer : public QObject {
   std::unique_ptr<ui::AppRootController> rootController_;
   // Made at step 1; it watches the state and the theme, so it goes before them.
   std::unique_ptr<DesktopPlatform> desktopPlatform_;
+  // Before the engine: its image provider records failures here until the engine is gone.
+  std::unique_ptr<ui::ImageFailures> imageFailures_;
   std::unique_ptr<QQmlEngine> engine_;
   std::unique_ptr<QQuickItem> rootItem_;
 };
