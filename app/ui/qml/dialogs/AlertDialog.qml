@@ -59,6 +59,9 @@ Dialog {
     Material.accent: Theme.primary
     Material.background: Theme.surfaceContainerHigh
     Material.foreground: Theme.onSurface
+    // Opened from a page that is not the current one (the history page's prompt under the
+    // settings screen), the dialog would not get the focus, and Escape would not reach it.
+    onOpened: if (!activeFocus) forceActiveFocus()
     onClosed: {
         const result = _completed ? _result : undefined;
         finished(result);

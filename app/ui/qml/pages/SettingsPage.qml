@@ -49,8 +49,9 @@ Page {
         });
     }
 
-    // The clear-history operation joins here once it is part of the program.
+    // The clear-history operation asks its own dialog (over this page) and clears.
     function clearHistory() {
+        ClearHistory.request();
     }
 
     function openAboutPage() {

@@ -172,6 +172,18 @@ TEST_F(SettingsPageTest, HotkeyDialogRecordsAChordAndOkStoresIt) {
   EXPECT_EQ(navigator().depth(), 2);
 }
 
+TEST_F(SettingsPageTest, ClearRowAsksWhatToClear) {
+  writePreferences({});
+  start();
+  openSettings();
+  tap("clearHistoryRow");
+  ASSERT_NE(waitItem("clearHistoryOption"), nullptr);
+  settle();
+  keyClick(Qt::Key_Escape);
+  ASSERT_TRUE(waitFor([&] { return item("clearHistoryOption") == nullptr; }));
+  EXPECT_EQ(navigator().depth(), 2);
+}
+
 TEST_F(SettingsPageTest, EncryptionSwitchAsksFirstAndCancelKeepsEverything) {
   writePreferences({});
   start();
