@@ -100,7 +100,7 @@ std::optional<records::ClipboardEntry> HistoryListModel::entryById(qint64 entryI
 
 int HistoryListModel::indexOf(std::int64_t id, qsizetype from) const {
   for (qsizetype i = from; i < rows_.size(); ++i) {
-    if (rows_[i].id == id) {
+    if (std::as_const(rows_)[i].id == id) {
       return static_cast<int>(i);
     }
   }
@@ -159,7 +159,88 @@ void HistoryListModel::apply(const filter::FilteredHistory& next) {
   emit shownListChanged();
 }
 
+namespace {
+
+// Equal entries, cheaply when they share their texts (a new list holds copies of the old
+// entries, so most comparisons end at the data pointers).
+bool sameText(const std::optional<QString>& a, const std::optional<QString>& b) {
+  if (a.has_value() != b.has_value()) {
+    return false;
+  }
+  return !a || (a->size() == b->size() && (a->constData() == b->constData() || *a == *b));
+}
+
+bool sameEntry(const records::ClipboardEntry& a, const records::ClipboardEntry& b) {
+  return a.id == b.id && a.hash == b.hash && a.isFavorite == b.isFavorite &&
+         a.timestamp == b.timestamp && sameText(a.text, b.text) && sameText(a.html, b.html) &&
+         sameText(a.imageFile, b.imageFile) && a.appName == b.appName && a.files == b.files;
+}
+
+}  // namespace
+
+// New entries on top and rows gone from the bottom (a copy, a trim): found without hashing
+// every id. Gives false, changing nothing, for any other change.
+bool HistoryListModel::applyAtTheEdges(const QList<records::ClipboardEntry>& target) {
+  constexpr qsizetype kMaxNewOnTop = 32;
+  constexpr qsizetype kMaxComparisons = 4096;
+  const QList<records::ClipboardEntry>& rows = rows_;
+  if (rows.isEmpty() || target.isEmpty()) {
+    return false;
+  }
+  qsizetype top = 0;  // new entries above the first row
+  while (top < target.size() && top <= kMaxNewOnTop && target[top].id != rows.front().id) {
+    ++top;
+  }
+  if (top >= target.size() || top > kMaxNewOnTop) {
+    return false;
+  }
+  const qsizetype kept = std::min(target.size() - top, rows.size());
+  for (qsizetype i = 0; i < kept; ++i) {
+    if (target[top + i].id != rows[i].id) {
+      return false;
+    }
+  }
+  // An entry on top that was a row further down moved up: the general walk shows that.
+  const qsizetype gone = rows.size() - kept;
+  if (top * gone > kMaxComparisons) {
+    return false;
+  }
+  for (qsizetype i = 0; i < top; ++i) {
+    for (qsizetype j = kept; j < rows.size(); ++j) {
+      if (rows[j].id == target[i].id) {
+        return false;
+      }
+    }
+  }
+  if (gone > 0) {
+    beginRemoveRows({}, static_cast<int>(kept), static_cast<int>(rows.size() - 1));
+    rows_.remove(kept, gone);
+    endRemoveRows();
+  }
+  if (top > 0) {
+    beginInsertRows({}, 0, static_cast<int>(top - 1));
+    rows_.insert(0, top, records::ClipboardEntry{});
+    std::copy(target.cbegin(), target.cbegin() + top, rows_.begin());
+    endInsertRows();
+  }
+  if (const qsizetype below = target.size() - top - kept; below > 0) {
+    beginInsertRows({}, static_cast<int>(rows_.size()), static_cast<int>(target.size() - 1));
+    rows_.append(target.mid(top + kept));
+    endInsertRows();
+  }
+  for (qsizetype i = top; i < top + kept; ++i) {
+    if (target[i].id >= 0 && !sameEntry(std::as_const(rows_)[i], target[i])) {
+      rows_[i] = target[i];
+      emit dataChanged(index(static_cast<int>(i)), index(static_cast<int>(i)));
+    }
+  }
+  return true;
+}
+
 void HistoryListModel::applyRows(const QList<records::ClipboardEntry>& target) {
+  if (applyAtTheEdges(target)) {
+    return;
+  }
   QSet<std::int64_t> wanted;
   wanted.reserve(target.size());
   for (const records::ClipboardEntry& entry : target) {
@@ -167,12 +248,12 @@ void HistoryListModel::applyRows(const QList<records::ClipboardEntry>& target) {
   }
   // 1. Rows whose id is gone, as contiguous ranges from the bottom up.
   for (qsizetype end = rows_.size(); end > 0;) {
-    if (wanted.contains(rows_[end - 1].id)) {
+    if (wanted.contains(std::as_const(rows_)[end - 1].id)) {
       --end;
       continue;
     }
     qsizetype start = end - 1;
-    while (start > 0 && !wanted.contains(rows_[start - 1].id)) {
+    while (start > 0 && !wanted.contains(std::as_const(rows_)[start - 1].id)) {
       --start;
     }
     beginRemoveRows({}, static_cast<int>(start), static_cast<int>(end - 1));
@@ -188,9 +269,9 @@ void HistoryListModel::applyRows(const QList<records::ClipboardEntry>& target) {
   // 2. Walk the target: keep, update, move up, or insert runs of new entries.
   for (qsizetype i = 0; i < target.size();) {
     const records::ClipboardEntry& wantedEntry = target[i];
-    if (i < rows_.size() && rows_[i].id == wantedEntry.id) {
+    if (i < rows_.size() && std::as_const(rows_)[i].id == wantedEntry.id) {
       // Welcome rows differ only in their build time.
-      if (wantedEntry.id >= 0 && !(rows_[i] == wantedEntry)) {
+      if (wantedEntry.id >= 0 && !sameEntry(std::as_const(rows_)[i], wantedEntry)) {
         rows_[i] = wantedEntry;
         const QModelIndex changed = index(static_cast<int>(i));
         emit dataChanged(changed, changed);
