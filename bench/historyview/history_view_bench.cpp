@@ -230,7 +230,7 @@ void BM_PageAddOne(benchmark::State& state) {
   int recreated = 0;
   for (auto _ : state) {
     QList<QQuickItem*> before;
-    for (int row = 0; row < 6; ++row) {
+    for (int row = 0; row < 3; ++row) {  // cards that stay in view
       before.append(page.card(row));
     }
     Fixture::addOne(page.shown);
