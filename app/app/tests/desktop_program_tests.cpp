@@ -318,14 +318,21 @@ TEST_F(DesktopProgram, NotificationsReachDunstAndAClickOnOursCopiesItsEntryBack)
   EXPECT_EQ(program.terminate(), 0);
 }
 
-TEST_F(DesktopProgram, TheSettingsPortalsAccentSeedsTheScheme) {
+TEST_F(DesktopProgram, ThePortalsAccentSeedsTheSchemeAndTheDarkThemeReachesTheWindow) {
   Helper portal(FAKE_ACCENT_PORTAL, {"0.91", "0.33", "0.13"}, "ready");
-  Program program;
+  Program program(R"(, "theme_mode": {"text": "dark"})");
   program.start({"/startup"});
   ASSERT_TRUE(program.waitForOutput("Start-up complete"));
   EXPECT_TRUE(
       program.output().contains("Accent colour: " + hex(theme::schemePrimaryOf(0xFFE85421))))
       << program.output().toStdString();
+  // The window effect after the first frame tells the window manager the dark theme.
+  const auto window = runner::x11::findRunnerWindow(*x11_);
+  ASSERT_TRUE(window);
+  EXPECT_TRUE(waitUntil([&] {
+    return output("xprop", {"-id", QString::number(*window), "_GTK_THEME_VARIANT"})
+        .contains("\"dark\"");
+  })) << program.output().toStdString();
   EXPECT_EQ(program.terminate(), 0);
 }
 
