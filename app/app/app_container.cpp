@@ -1,6 +1,7 @@
 #include "app/app_container.h"
 
 #include "app/desktop_platform.h"
+#include "app/history_tools.h"
 #include "app/no_desktop_services.h"
 #include "app/runner_host.h"
 #include "app/window_services.h"
@@ -16,13 +17,16 @@
 #include "i18n/translation_registry.h"
 #include "i18n/translation_scope.h"
 #include "platform/channel/local_messenger.h"
+#include "ui/about/version_provider.h"
 #include "ui/history/card_texts.h"
 #include "ui/history/history_controller.h"
 #include "ui/images/cached_image_provider.h"
+#include "ui/images/image_failures.h"
 #include "ui/models/history_list_model.h"
 #include "ui/models/settings_model.h"
 #include "ui/root/app_root_controller.h"
 #include "ui/root/navigator.h"
+#include "ui/settings/settings_actions.h"
 #include "ui/style/icon_table.h"
 #include "ui/style/portal_dark_preference.h"
 #include "ui/style/theme.h"
@@ -35,6 +39,7 @@
 #endif
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -64,6 +69,11 @@ AppContainer::AppContainer(QStringList arguments, RunnerHost* host, QObject* par
     : QObject(parent), arguments_(std::move(arguments)), host_(host) {}
 
 AppContainer::~AppContainer() {
+  // A window move still running finishes first, while everything its continuations reach
+  // (the edge trigger, the models that wait for the setter) is alive.
+  if (windowServices_) {
+    windowServices_->layout().cancelBoundsAnimation();
+  }
   // Views first: they watch the models and the state. Then the desktop start-up, which waits
   // on the desktop platform's services.
   rootItem_.reset();
@@ -215,6 +225,42 @@ void AppContainer::mountRootView() {
   historyModel_ = std::make_unique<ui::HistoryListModel>(
       state_->filteredHistoryProvider(), [this] { return persistence_->imagesDir(); });
   settingsModel_ = std::make_unique<ui::SettingsModel>(state_->settingsProvider());
+  historyTools_ = std::make_unique<HistoryTools>(
+      HistoryTools::Parts{.state = *state_,
+                          .clipboard = *clipboard_,
+                          .shown = *historyModel_,
+                          .hideWindow =
+                              [this] {
+                                if (windowServices_) {
+                                  windowServices_->popup().hideWindow();
+                                }
+                              },
+                          .showErrorSnackBar =
+                              [this](const QString& message) {
+                                if (historyController_) {
+                                  historyController_->showErrorSnackBar(message);
+                                }
+                              }});
+  version_ = std::make_unique<ui::VersionProvider>(ui::buildProductVersion);
+  settingsActions_ = std::make_unique<ui::SettingsActions>(ui::SettingsActions::Services{
+      .settings = state_->settingsProvider(),
+      .accentColor = state_->accentColorProvider(),
+      .history = state_->historyProvider(),
+      .clipboardState = state_->clipboardStateProvider(),
+      .persistence = *persistence_,
+      .languages = *languages_,
+      .syncAutostart =
+          [this](bool enabled) {
+            desktop::DesktopServices* services =
+                windowServices_ ? windowServices_->desktopServices() : nullptr;
+            return services == nullptr || services->syncAutostart(enabled);
+          },
+      .initTray = {},
+      .applyWindowEffect = {},
+      .checkNotificationsEnabled = {},
+      .withdrawNotifications = {},
+      .openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); },
+  });
   // The entry on the clipboard now is the current card.
   const auto markCurrent = [this](const records::ClipboardState& clipboard) {
     historyModel_->setCurrentId(clipboard.historyId);
@@ -226,8 +272,6 @@ void AppContainer::mountRootView() {
       std::make_unique<ui::HistoryController>(*historyModel_, *clock_, historyActions());
   cardTexts_ = std::make_unique<ui::CardTexts>(*historyModel_, *translationScope_,
                                                [this] { return persistence_->imagesDir(); });
-  connect(translationScope_.get(), &i18n::TranslationScope::languageChanged,
-          historyController_.get(), &ui::HistoryController::refreshNow);
 
   darkPreference_ = std::make_unique<style::PortalDarkPreference>();
   theme_ = std::make_unique<style::Theme>(*darkPreference_);
@@ -245,20 +289,25 @@ void AppContainer::mountRootView() {
 
   engine_ = std::make_unique<QQmlEngine>();
   engine_->addImportPath(QStringLiteral("qrc:/"));
+  imageFailures_ = std::make_unique<ui::ImageFailures>([](const QString& message) {
+    logging::Logger::named(QStringLiteral("Images")).warning(message);
+  });
   engine_->addImageProvider(
       QString::fromLatin1(ui::CachedImageProvider::kProviderId),
-      std::make_unique<ui::CachedImageProvider>(imageCacheBytes_, [](const QString& message) {
-        logging::Logger::named(QStringLiteral("Images")).warning(message);
-      }).release());
+      std::make_unique<ui::CachedImageProvider>(imageCacheBytes_, imageFailures_.get()).release());
   QQmlContext* context = engine_->rootContext();
   context->setContextProperty(QStringLiteral("Navigator"), navigator_.get());
   context->setContextProperty(QStringLiteral("HistoryModel"), historyModel_.get());
   context->setContextProperty(QStringLiteral("Settings"), settingsModel_.get());
+  context->setContextProperty(QStringLiteral("SettingsActions"), settingsActions_.get());
+  context->setContextProperty(QStringLiteral("Version"), version_.get());
   context->setContextProperty(QStringLiteral("Theme"), theme_.get());
   context->setContextProperty(QStringLiteral("Icons"), icons_.get());
   context->setContextProperty(QStringLiteral("Tr"), texts_.get());
+  historyTools_->exposeTo(*context);
   context->setContextProperty(QStringLiteral("HistoryController"), historyController_.get());
   context->setContextProperty(QStringLiteral("CardTexts"), cardTexts_.get());
+  context->setContextProperty(QStringLiteral("ImageFailures"), imageFailures_.get());
 
   QQmlComponent component(engine_.get(), QUrl(QStringLiteral("qrc:/Vellicor/AppRoot.qml")));
   // Parented before its bindings complete, so every page is laid out once, at the window's size.

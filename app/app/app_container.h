@@ -59,14 +59,18 @@ class CardTexts;
 class HistoryController;
 class HistoryListModel;
 struct HistoryActions;
+class ImageFailures;
 class Navigator;
 class SettingsModel;
+class SettingsActions;
+class VersionProvider;
 }  // namespace ui
 }  // namespace vellicor
 
 namespace vellicor::app {
 
 class DesktopPlatform;
+class HistoryTools;
 class NoDesktopServices;
 class WindowServices;
 struct DetachedRunner;
@@ -142,6 +146,9 @@ class AppContainer : public QObject {
   std::unique_ptr<i18n::TranslationScope> translationScope_;
   std::unique_ptr<ui::HistoryListModel> historyModel_;
   std::unique_ptr<ui::SettingsModel> settingsModel_;
+  std::unique_ptr<HistoryTools> historyTools_;
+  std::unique_ptr<ui::VersionProvider> version_;
+  std::unique_ptr<ui::SettingsActions> settingsActions_;
   using CurrentEntrySubscription = state::Notifier<records::ClipboardState>::Subscription;
   std::unique_ptr<CurrentEntrySubscription> currentEntrySubscription_;
   std::unique_ptr<ui::HistoryController> historyController_;
@@ -155,6 +162,8 @@ class AppContainer : public QObject {
   std::unique_ptr<ui::AppRootController> rootController_;
   // Made at step 1; it watches the state and the theme, so it goes before them.
   std::unique_ptr<DesktopPlatform> desktopPlatform_;
+  // Before the engine: its image provider records failures here until the engine is gone.
+  std::unique_ptr<ui::ImageFailures> imageFailures_;
   std::unique_ptr<QQmlEngine> engine_;
   std::unique_ptr<QQuickItem> rootItem_;
 };

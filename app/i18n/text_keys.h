@@ -100,6 +100,7 @@ namespace vellicor::i18n {
   X(encryptionDisableTitle, "encryption.disableTitle", plain)             \
   X(encryptionChangeWarning, "encryption.changeWarning", plain)           \
   X(encryptionLearnMore, "encryption.learnMore", plain)                   \
+  X(encryptionUnavailable, "encryption.unavailable", plain)               \
   X(notificationsDisabledMessage, "notifications.disabledMessage", plain) \
   X(notificationsOpenSettings, "notifications.openSettings", plain)       \
   X(languageEditTranslation, "language.editTranslation", plain)           \
@@ -134,7 +135,7 @@ inline constexpr std::array kTextKeys = {
 };
 
 inline constexpr std::size_t kTextKeyCount = kTextKeys.size();
-static_assert(kTextKeyCount == 101);
+static_assert(kTextKeyCount == 102);
 
 constexpr std::size_t indexOf(TextKey key) {
   return static_cast<std::size_t>(key);

@@ -212,11 +212,13 @@ class HotkeyTexts : public TranslationSection {
 class EncryptionTexts : public TranslationSection {
  public:
   explicit EncryptionTexts(const Translations& root)
-      : TranslationSection(root, TextKey::encryptionEnableTitle, TextKey::encryptionLearnMore) {}
+      : TranslationSection(root, TextKey::encryptionEnableTitle, TextKey::encryptionUnavailable) {}
   QString enableTitle() const { return textOf(TextKey::encryptionEnableTitle); }
   QString disableTitle() const { return textOf(TextKey::encryptionDisableTitle); }
   QString changeWarning() const { return textOf(TextKey::encryptionChangeWarning); }
   QString learnMore() const { return textOf(TextKey::encryptionLearnMore); }
+  // Encryption is on, but no keyring was reachable: the history is stored unencrypted.
+  QString unavailable() const { return textOf(TextKey::encryptionUnavailable); }
 };
 
 class NotificationTexts : public TranslationSection {

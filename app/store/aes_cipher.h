@@ -36,9 +36,9 @@ class AesCipher {
   // The same with a given IV, for known-answer tests only: a stored value never reuses an IV.
   size_t encryptValueWithIv(std::span<const uint8_t> plain, std::span<const uint8_t, 16> iv,
                             uint8_t* out) const;
-  // Decrypts an encrypted value into out (room for encrypted.size() bytes); returns the plain
-  // size. A size that is not 16 plus a positive multiple of 16, or bad padding, throws
-  // ArgumentError "Invalid or corrupted pad block".
+  // Decrypts an encrypted value into out (room for encrypted.size() bytes, not overlapping
+  // encrypted); returns the plain size. A size that is not 16 plus a positive multiple of 16,
+  // or bad padding, throws ArgumentError "Invalid or corrupted pad block".
   size_t decryptValue(std::span<const uint8_t> encrypted, uint8_t* out) const;
 
  private:

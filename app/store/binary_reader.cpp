@@ -80,13 +80,17 @@ bool BinaryReader::readBool() {
 }
 
 std::string BinaryReader::readString(std::optional<size_t> byteCount) {
+  return std::string(readStringView(byteCount));
+}
+
+std::string_view BinaryReader::readStringView(std::optional<size_t> byteCount) {
   const size_t n = byteCount ? *byteCount : readUint32();
   require(n);
-  std::string_view view(reinterpret_cast<const char*>(bytes_.data() + offset_), n);
+  const std::string_view view(reinterpret_cast<const char*>(bytes_.data() + offset_), n);
   if (!utf8::isValid(view))
     throw FormatError("Invalid UTF-8 byte sequence.");
   offset_ += n;
-  return std::string(view);
+  return view;
 }
 
 Bytes BinaryReader::readByteList() {

@@ -36,6 +36,8 @@ class BinaryReader {
   bool readBool();
   // Strict UTF-8 (FormatError on malformed bytes); without byteCount a u32 count comes first.
   std::string readString(std::optional<size_t> byteCount = std::nullopt);
+  // The same as a view of the reader's bytes, valid as long as they are.
+  std::string_view readStringView(std::optional<size_t> byteCount = std::nullopt);
   Bytes readByteList();
   std::vector<int64_t> readIntList();
   std::vector<double> readDoubleList();

@@ -80,6 +80,45 @@ bool ValueMap::operator==(const ValueMap& other) const {
   return entries_ == other.entries_;
 }
 
+void Value::releaseOwnContainer(std::vector<Value>& nested) noexcept {
+  using Variant = decltype(v_);
+  static_assert(
+      std::is_same_v<std::variant_alternative_t<kListIndex, Variant>, P<std::vector<Value>>>);
+  static_assert(
+      std::is_same_v<std::variant_alternative_t<kSetIndex, Variant>, P<OrderedSet<Value>>>);
+  static_assert(std::is_same_v<std::variant_alternative_t<kMapIndex, Variant>, P<ValueMap>>);
+  const auto keep = [&nested](const Value& element) {
+    const size_t index = element.v_.index();
+    if (index == kListIndex || index == kSetIndex || index == kMapIndex)
+      nested.push_back(element);
+  };
+  const auto last = [](const auto& pointer) { return pointer && pointer.use_count() == 1; };
+  if (const auto* list = std::get_if<kListIndex>(&v_); list && last(*list)) {
+    for (const Value& element : **list)
+      keep(element);
+  } else if (const auto* set = std::get_if<kSetIndex>(&v_); set && last(*set)) {
+    for (const Value& element : (*set)->items())
+      keep(element);
+  } else if (const auto* map = std::get_if<kMapIndex>(&v_); map && last(*map)) {
+    for (const auto& [key, value] : (*map)->entries()) {
+      keep(key);
+      keep(value);
+    }
+  }
+  // Each nested container kept has a second holder now, so freeing this one stays shallow.
+  v_ = std::monostate();
+}
+
+void Value::releaseNested() noexcept {
+  std::vector<Value> nested;
+  releaseOwnContainer(nested);
+  while (!nested.empty()) {
+    Value next = std::move(nested.back());
+    nested.pop_back();
+    next.releaseOwnContainer(nested);
+  }
+}
+
 Value::Value(ObjectPtr object) {
   if (object)
     v_ = std::move(object);

@@ -149,6 +149,15 @@ class Value {
   Value(std::string_view value) : Value(std::string(value)) {}
   Value(const char* value) : Value(std::string(value)) {}
   Value(ObjectPtr object);
+  Value(const Value&) = default;
+  Value(Value&&) noexcept = default;
+  Value& operator=(const Value&) = default;
+  Value& operator=(Value&&) noexcept = default;
+  // Values nested any depth are freed without a deep stack.
+  ~Value() {
+    if (v_.index() == kListIndex || v_.index() == kSetIndex || v_.index() == kMapIndex)
+      releaseNested();
+  }
 
   static Value bytes(Bytes bytes);
   static Value intList(std::vector<int64_t> items);
@@ -220,8 +229,18 @@ class Value {
                P<QuilletList>, ObjectPtr>
       v_;
 
+  static constexpr size_t kListIndex = 10;
+  static constexpr size_t kSetIndex = 14;
+  static constexpr size_t kMapIndex = 15;
+
   template <size_t I>
   const auto& get(const char* wanted) const;
+  // Frees the containers of values this value alone holds level by level, with a list of the
+  // nested ones still to free instead of recursion.
+  void releaseNested() noexcept;
+  // When this value is the last holder of a container of values, appends the elements that
+  // are themselves such containers to nested and frees the container.
+  void releaseOwnContainer(std::vector<Value>& nested) noexcept;
 };
 
 // An insertion-ordered map from value to value; setting an existing key keeps its place.

@@ -2,6 +2,7 @@
 
 #include "store/quillet.h"
 
+#include <array>
 #include <cmath>
 #include <map>
 
@@ -35,15 +36,66 @@ QString text(const Value& v) {
   return QString::fromStdString(v.asString());
 }
 
-std::optional<QString> optionalText(const Fields& fields, int index, const char* name) {
-  const Value* v = field(fields, index);
-  if (v == nullptr || v->isNull()) {
+// The type id of a string value.
+constexpr std::uint8_t kStringTypeId = 4;
+
+// One field of an entry record as read: a text field's string goes from the record's UTF-8
+// bytes straight into a QString; anything else stays a value.
+struct EntryField {
+  bool present = false;
+  std::optional<QString> text;
+  Value value;
+};
+
+constexpr int kEntryFields = 9;
+
+bool isTextField(int index) {
+  return index == 1 || index == 2 || index == 3 || index == 6;
+}
+
+// The fields of an entry record; a later index replaces an earlier one, unknown ones are read
+// and dropped.
+std::array<EntryField, kEntryFields> readEntryFields(quillet::BinaryReader& reader) {
+  std::array<EntryField, kEntryFields> fields;
+  const int count = reader.readByte();
+  for (int i = 0; i < count; ++i) {
+    const int index = reader.readByte();
+    if (isTextField(index) && reader.peekByte() == kStringTypeId) {
+      reader.readByte();
+      const std::string_view utf8 = reader.readStringView();
+      EntryField& f = fields[static_cast<std::size_t>(index)];
+      f.present = true;
+      f.text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+      f.value = Value();
+      continue;
+    }
+    Value value = reader.readValue();
+    if (index < kEntryFields) {
+      EntryField& f = fields[static_cast<std::size_t>(index)];
+      f.present = true;
+      f.text.reset();
+      f.value = std::move(value);
+    }
+  }
+  return fields;
+}
+
+const Value* field(const std::array<EntryField, kEntryFields>& fields, int index) {
+  const EntryField& f = fields[static_cast<std::size_t>(index)];
+  return f.present && !f.text ? &f.value : nullptr;
+}
+
+std::optional<QString> optionalText(const EntryField& f, const char* name) {
+  if (f.text) {
+    return f.text;
+  }
+  if (!f.present || f.value.isNull()) {
     return std::nullopt;
   }
-  if (!v->isString()) {
+  if (!f.value.isString()) {
     mistyped("ClipboardEntry", name, "a text");
   }
-  return text(*v);
+  return text(f.value);
 }
 
 Value textValue(const std::optional<QString>& value) {
@@ -89,7 +141,7 @@ void ClipboardEntryFileAdapter::write(quillet::BinaryWriter& writer,
 }
 
 records::ClipboardEntry ClipboardEntryAdapter::readEntry(quillet::BinaryReader& reader) {
-  const Fields fields = readFields(reader);
+  const std::array<EntryField, kEntryFields> fields = readEntryFields(reader);
   records::ClipboardEntry entry;
 
   const Value* id = field(fields, 0);
@@ -103,9 +155,9 @@ records::ClipboardEntry ClipboardEntryAdapter::readEntry(quillet::BinaryReader& 
   }
   entry.id = static_cast<std::int64_t>(idNumber);
 
-  entry.text = optionalText(fields, 1, "text");
-  entry.html = optionalText(fields, 2, "html");
-  entry.imageFile = optionalText(fields, 3, "imageFile");
+  entry.text = optionalText(fields[1], "text");
+  entry.html = optionalText(fields[2], "html");
+  entry.imageFile = optionalText(fields[3], "imageFile");
 
   if (const Value* files = field(fields, 4); files != nullptr && !files->isNull()) {
     if (files->kind() != Value::Kind::list) {
@@ -127,11 +179,8 @@ records::ClipboardEntry ClipboardEntryAdapter::readEntry(quillet::BinaryReader& 
   }
   entry.hash = bigHash->toInt64Clamped();
 
-  if (const Value* appName = field(fields, 6); appName != nullptr && !appName->isNull()) {
-    if (!appName->isString()) {
-      mistyped("ClipboardEntry", "appName", "a text");
-    }
-    entry.appName = text(*appName);
+  if (std::optional<QString> appName = optionalText(fields[6], "appName")) {
+    entry.appName = std::move(*appName);
   }
 
   if (const Value* favorite = field(fields, 7); favorite != nullptr && !favorite->isNull()) {

@@ -120,6 +120,7 @@ const std::vector<KeyRead>& keyReads() {
       PLAIN(encryptionDisableTitle, encryption().disableTitle()),
       PLAIN(encryptionChangeWarning, encryption().changeWarning()),
       PLAIN(encryptionLearnMore, encryption().learnMore()),
+      PLAIN(encryptionUnavailable, encryption().unavailable()),
       PLAIN(notificationsDisabledMessage, notifications().disabledMessage()),
       PLAIN(notificationsOpenSettings, notifications().openSettings()),
       PLAIN(languageEditTranslation, language().editTranslation()),

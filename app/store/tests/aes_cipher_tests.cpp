@@ -62,9 +62,6 @@ TEST(AesCipher, Sp80038aCbcAes256) {
 // The cipher's contexts go on from one value to the next: every value must still come out as
 // if encrypted alone under its IV, whatever came before it (other values, a failed decryption).
 TEST(AesCipher, EachValueIsItsOwnChainWhateverCameBefore) {
-#ifdef _WIN32
-  GTEST_SKIP() << "known fault of the CNG cipher: a value decrypted twice differs (open)";
-#endif
   AesCipher cipher(hex("603deb1015ca71be2b73aef0857d77811f352c073b6108d72d9810a30914dff4"));
   const auto plain =
       hex("6bc1bee22e409f96e93d7e117393172a ae2d8a571e03ac9c9eb76fac45af8e51"
@@ -74,6 +71,7 @@ TEST(AesCipher, EachValueIsItsOwnChainWhateverCameBefore) {
   std::vector<uint8_t> other(AesCipher::encryptedSize(5));
   cipher.encryptValue(hex("0102030405"), other.data());
   EXPECT_EQ(encryptWithIv(cipher, plain, iv), first);
+  EXPECT_EQ(encryptWithIv(cipher, plain, iv), first);  // the same IV twice in a row
   EXPECT_THROW(decrypt(cipher, std::span(first).first(48)), ArgumentError);
   EXPECT_EQ(decrypt(cipher, other), hex("0102030405"));
   EXPECT_EQ(decrypt(cipher, first), plain);

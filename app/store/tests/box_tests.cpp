@@ -98,13 +98,17 @@ TEST_F(StoreTest, KeysAndValuesTheFormatCannotHoldChangeNothing) {
   EXPECT_THROW(box->putAll({{2, "ok"}, {3, Value::make<Unregistered>()}}), QuilletError);
   EXPECT_THROW(box->putAll({{2, "ok"}, {3, std::numeric_limits<int64_t>::max()}}), RangeError);
   EXPECT_THROW(box->put(2, Value::make<Duration>(std::numeric_limits<int64_t>::max())), RangeError);
-  {
-    std::vector<Value> deep = {Value(1)};  // each level kept here: no recursive destruction
-    for (int i = 0; i < 30000; ++i)
-      deep.push_back(Value::list({deep.back()}));
-    EXPECT_THROW(box->put(2, deep.back()), QuilletError);
-    while (!deep.empty())
-      deep.pop_back();
+  // Nested far deeper than a stack could free recursively, handed over as the only holder.
+  for (int kind = 0; kind < 3; ++kind) {
+    Value deep(1);
+    for (int i = 0; i < 100000; ++i) {
+      ValueMap map;
+      map.set(Value(i), deep);
+      deep = kind == 0   ? Value::list({deep})
+             : kind == 1 ? Value::set(OrderedSet<Value>({deep}))
+                         : Value::map(std::move(map));
+    }
+    EXPECT_THROW(box->put(2, std::move(deep)), QuilletError);
   }
   EXPECT_EQ(readFile("box.quillet"), before);
   EXPECT_TRUE(events.empty());

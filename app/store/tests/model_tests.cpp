@@ -392,9 +392,6 @@ TEST_F(ModelTest, PlainBoxMatchesTheModel) {
 }
 
 TEST_F(ModelTest, EncryptedBoxMatchesTheModel) {
-#ifdef _WIN32
-  GTEST_SKIP() << "known fault of the CNG cipher: the encrypted box differs from the model (open)";
-#endif
   for (int seed = 1; seed <= seeds() && !HasFailure(); ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed) + " (encrypted)");
     std::filesystem::remove_all(dir_);

@@ -80,6 +80,7 @@ Item {
         y: card.removing ? 0 : card.height - height
         width: card.width
         height: body.height + Theme.spacing
+        opacity: dragArea.dragging ? 0.5 : 1
 
         EntryCardBody {
             id: body
@@ -87,6 +88,12 @@ Item {
             x: Theme.spacing
             width: parent.width - 2 * Theme.spacing
             card: card
+        }
+        CardDragArea {
+            id: dragArea
+
+            card: content
+            entryId: card.isExample ? 0 : card.entryId
         }
         HoverHandler {
             id: hover

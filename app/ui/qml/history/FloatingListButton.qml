@@ -23,6 +23,7 @@ RoundButton {
     Material.background: searchOpen ? undefined : Theme.withAlpha(Theme.surfaceContainerHighest, 0.7)
     contentItem: Item {
         AppIcon {
+            objectName: "floatingIcon"
             anchors.centerIn: parent
             name: button.searchOpen ? "close" : "arrowUpward"
             color: Theme.onSurfaceVariant

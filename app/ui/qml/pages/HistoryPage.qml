@@ -9,14 +9,14 @@ Page {
 
     objectName: "historyPage"
     // The bar above the list; a plain title row unless replaced.
-    property Component appBar: defaultAppBar
+    property Component appBar: Component { HistoryAppBar { historyPage: page } }
     // The bar below the list (none by default), shown while search is open.
-    property Component bottomBar: null
+    property Component bottomBar: Component { SearchFilterBar { historyPage: page } }
     // A drag is over the window: "Drop to copy" replaces the list.
     property bool dragOver: false
     // The search and filter bar is open: the floating button is "Cancel" and a set filter
     // turns an empty list into "No matching items".
-    property bool searchOpen: false
+    property bool searchOpen: Search.searchOpen
     property alias list: historyList
 
     // Room for four lines of body text; the height of every card's preview.
@@ -83,7 +83,14 @@ Page {
             anchors.fill: parent
             clip: true
             visible: !page.dragOver
+            focus: true
             model: HistoryModel
+            // Only while the page is on top: under a pushed page, keys go to the app's own.
+            Keys.enabled: page.StackView.status === StackView.Active
+            Keys.onPressed: event => event.accepted = Search.handleKey(
+                event.key, event.text, event.modifiers, event.isAutoRepeat, false, false)
+            Keys.onReleased: event => event.accepted = Search.handleKey(
+                event.key, event.text, event.modifiers, event.isAutoRepeat, true, false)
             reuseItems: false
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}
@@ -119,6 +126,7 @@ Page {
             }
         }
         EmptyOverlay {
+            objectName: "noMatchingItems"
             anchors.fill: parent
             shown: !page.dragOver && page.listEmpty && page.filterSet
             text: Tr.history.noMatchingItems
@@ -126,15 +134,18 @@ Page {
             onButtonClicked: page.clearFiltersRequested()
         }
         EmptyOverlay {
+            objectName: "noItems"
             anchors.fill: parent
             shown: !page.dragOver && page.listEmpty && !page.filterSet
             text: Tr.history.noItems
         }
         DropToCopy {
+            objectName: "dropToCopy"
             anchors.fill: parent
             visible: page.dragOver
         }
         FloatingListButton {
+            objectName: "floatingListButton"
             anchors.right: parent.right
             anchors.bottom: parent.bottom
             anchors.margins: Theme.spacingLarge
@@ -151,6 +162,10 @@ Page {
         anchors.left: parent.left
         anchors.right: parent.right
         sourceComponent: page.bottomBar
+    }
+    HistoryDropArea {
+        anchors.fill: parent
+        historyPage: page
     }
     ErrorSnackBar {
         id: snackBar

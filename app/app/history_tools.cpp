@@ -1,0 +1,61 @@
+#include "app/history_tools.h"
+
+#include "app/app_state.h"
+#include "core/paste/copy_back.h"
+#include "platform/linux/share/xdg_email_share.h"
+#include "ui/clearhistory/clear_history_controller.h"
+#include "ui/dragdrop/drag_source.h"
+#include "ui/dragdrop/drop_target.h"
+#include "ui/models/history_list_model.h"
+#include "ui/search/search_controller.h"
+#include "ui/share/share_controller.h"
+
+#include <QQmlContext>
+
+namespace vellicor::app {
+
+HistoryTools::HistoryTools(Parts parts) {
+  AppState& state = parts.state;
+  clipboard::ClipboardPlatform& clipboard = parts.clipboard;
+  const ui::HistoryListModel& shown = parts.shown;
+  auto entryById = [&shown](qint64 id) { return shown.entryById(id); };
+  auto imagesDir = [&state] { return state.persistenceProvider().imagesDir(); };
+
+  search_ = std::make_unique<ui::search::SearchController>(
+      ui::search::SearchController::Sources{.filter = state.filterProvider(),
+                                            .appNames = state.appNamesProvider(),
+                                            .filteredHistory = state.filteredHistoryProvider(),
+                                            .hideWindow = parts.hideWindow,
+                                            .entryById = entryById});
+  clearHistory_ = std::make_unique<ui::clearhistory::ClearHistoryController>(
+      ui::clearhistory::ClearServices{
+          .history = state.historyProvider(),
+          .currentHistoryId = [&state] { return state.clipboardStateProvider().value().historyId; },
+          .compactHistoryBox = [&state] { state.persistenceProvider().compactHistoryBox(); },
+          .clearSystemClipboard = [&clipboard] { clipboard.writeItems({}); }},
+      parts.showErrorSnackBar);
+  sharePlatform_ = std::make_unique<share::XdgEmailShare>();
+  share_ = std::make_unique<ui::ShareController>(*sharePlatform_, entryById, imagesDir,
+                                                 parts.showErrorSnackBar);
+  dragSource_ = std::make_unique<ui::dragdrop::DragSource>(entryById, imagesDir);
+  dropTarget_ = std::make_unique<ui::dragdrop::DropTarget>(
+      *dragSource_, ui::dragdrop::DropTarget::Actions{
+                        .showUnfilteredHistory = [this] { search_->showUnfilteredHistory(); },
+                        .writeFilesToClipboard =
+                            [&clipboard](const QStringList& paths) {
+                              paste::writeFilesToClipboard(clipboard, paths);
+                            },
+                        .showError = parts.showErrorSnackBar});
+}
+
+HistoryTools::~HistoryTools() = default;
+
+void HistoryTools::exposeTo(QQmlContext& context) {
+  context.setContextProperty(QStringLiteral("Search"), search_.get());
+  context.setContextProperty(QStringLiteral("ClearHistory"), clearHistory_.get());
+  context.setContextProperty(QStringLiteral("Share"), share_.get());
+  context.setContextProperty(QStringLiteral("DragSource"), dragSource_.get());
+  context.setContextProperty(QStringLiteral("DropTarget"), dropTarget_.get());
+}
+
+}  // namespace vellicor::app

@@ -1,0 +1,110 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vellicor
+
+// The settings screen: six sections of rows, then the version line. Holds no state: every
+// row shows the published settings and calls a setter (Settings) or an operation
+// (SettingsActions); the dialogs return results and the page acts on them.
+Page {
+    id: page
+
+    objectName: "settingsPage"
+    background: Rectangle { color: Theme.surface }
+    header: PageTopBar { title: Tr.common.settings }
+
+    function openDialog(name, properties, onResult) {
+        const component = Qt.createComponent("qrc:/Vellicor/dialogs/" + name + ".qml");
+        const dialog = component.createObject(page, properties);
+        if (onResult)
+            dialog.finished.connect(onResult);
+        dialog.open();
+        return dialog;
+    }
+
+    function editHistoryLimit() {
+        openDialog("HistoryLimitDialog", {
+            title: Tr.settings.maxHistoryItems,
+            initialText: String(Settings.historyDepth),
+            hint: "10-10000"
+        }, result => {
+            if (typeof result === "string")
+                SettingsActions.applyHistoryLimit(result);
+        });
+    }
+
+    function toggleHistoryEncryption(value) {
+        if (value === Settings.historyEncryption)
+            return;
+        openDialog("ConfirmDialog", {
+            title: Settings.historyEncryption ? Tr.encryption.disableTitle
+                                              : Tr.encryption.enableTitle
+        }, result => {
+            if (result === true)
+                SettingsActions.changeHistoryEncryption(value);
+        });
+    }
+
+    // The clear-history operation joins here once it is part of the program.
+    function clearHistory() {
+    }
+
+    function openAboutPage() {
+        logoPreload.source = SettingsActions.logoAsset(Screen.devicePixelRatio);
+        if (logoPreload.status !== Image.Loading)
+            Navigator.push("AboutPage");
+        else
+            logoPreload.pushWhenLoaded = true;
+    }
+
+    Connections {
+        target: SettingsActions
+        function onErrorRaised(message) {
+            errorTip.show(message, 4000);
+        }
+    }
+
+    // The logo of the About screen, loaded before the screen is pushed.
+    Image {
+        id: logoPreload
+
+        property bool pushWhenLoaded: false
+
+        visible: false
+        asynchronous: true
+        onStatusChanged: {
+            if (pushWhenLoaded && status !== Image.Loading) {
+                pushWhenLoaded = false;
+                Navigator.push("AboutPage");
+            }
+        }
+    }
+
+    ToolTip {
+        id: errorTip
+
+        objectName: "errorMessage"
+        x: (page.width - width) / 2
+        y: page.height - height - Theme.spacingLarge
+    }
+
+    Flickable {
+        id: scroller
+
+        objectName: "settingsScroller"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: column.implicitHeight + 2 * 15
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        SettingsColumn {
+            id: column
+
+            x: Math.max((scroller.width - 540) / 2, 15)
+            y: 15
+            width: scroller.width - 2 * x
+            page: page
+        }
+    }
+}

@@ -1,0 +1,176 @@
+#pragma once
+
+// The real composition root in a window of this process, for tests that drive the settings
+// screen and its dialogs: fresh data and config folders, history encryption off unless the
+// preferences say otherwise, items found by object name, taps and keys through the window.
+#include "app/app_container.h"
+#include "app/runner_host.h"
+#include "platform/channel/local_messenger.h"
+#include "ui/root/navigator.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QQmlContext>
+#include <QQmlProperty>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace vellicor::app::testing {
+
+inline bool waitFor(const std::function<bool()>& condition, int ms = 10000) {
+  QDeadlineTimer deadline(ms);
+  while (!condition()) {
+    if (deadline.hasExpired()) {
+      return false;
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
+
+// Depth-first over the visual tree (popups included: they live in the window's overlay).
+inline QQuickItem* findItem(QQuickItem* root, const QString& name) {
+  if (root == nullptr) {
+    return nullptr;
+  }
+  if (root->objectName() == name && root->isVisible()) {
+    return root;
+  }
+  for (QQuickItem* child : root->childItems()) {
+    if (QQuickItem* found = findItem(child, name)) {
+      return found;
+    }
+  }
+  return nullptr;
+}
+
+class AppFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(home_.isValid());
+    QCoreApplication::setApplicationName(QStringLiteral("vellicor"));
+    qputenv("XDG_DATA_HOME", home_.filePath("data").toUtf8());
+    qputenv("XDG_CONFIG_HOME", home_.filePath("config").toUtf8());
+    qputenv("HOME", home_.path().toUtf8());
+    window_.resize(420, 640);
+  }
+  void TearDown() override { container_.reset(); }
+
+  QString supportDir() const { return home_.filePath("data/vellicor"); }
+  QString path(const QString& relative) const { return home_.filePath(relative); }
+
+  // Preference values of the store's JSON file ({"key": {"bool": false}, ...}).
+  void writePreferences(const QByteArray& values) {
+    ASSERT_TRUE(QDir().mkpath(supportDir()));
+    QFile file(QDir(supportDir()).filePath("preferences.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    QByteArray all = R"("history_encryption": {"bool": false})";
+    if (!values.isEmpty()) {
+      all += ", " + values;
+    }
+    file.write(R"({"format": 1, "values": {)" + all + "}}");
+  }
+  QByteArray storedPreferences() const {
+    QFile file(QDir(supportDir()).filePath("preferences.json"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+
+  void start() {
+    container_ = std::make_unique<AppContainer>(QStringList{}, &host_);
+    QFuture<void> started = container_->start();
+    ASSERT_TRUE(waitFor([&] { return started.isFinished(); }));
+    started.waitForFinished();
+    window_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+  }
+  void restart() {
+    window_.hide();
+    container_.reset();
+    QCoreApplication::processEvents();
+    start();
+  }
+
+  AppContainer& app() { return *container_; }
+  ui::Navigator& navigator() { return *container_->navigator(); }
+  QQuickItem* item(const QString& name) { return findItem(window_.contentItem(), name); }
+  QQuickItem* waitItem(const QString& name) {
+    QQuickItem* found = nullptr;
+    waitFor([&] { return (found = item(name)) != nullptr; });
+    return found;
+  }
+  QQuickItem* inside(QQuickItem* root, const QString& name) { return findItem(root, name); }
+
+  void openSettings() {
+    navigator().push(QStringLiteral("SettingsPage"));
+    ASSERT_TRUE(waitFor([&] { return navigator().depth() == 2; }));
+    ASSERT_NE(waitItem("settingsPage"), nullptr);
+    // The push transition ends before rows are tapped.
+    QTest::qWait(400);
+  }
+
+  // Scrolls the settings list until the item is inside the window, then taps its centre.
+  void tap(QQuickItem* target) {
+    ASSERT_NE(target, nullptr);
+    scrollIntoView(target);
+    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    QTest::mouseClick(&window_, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    QCoreApplication::processEvents();
+  }
+  void tap(const QString& name) { tap(waitItem(name)); }
+
+  void scrollIntoView(QQuickItem* target) {
+    QQuickItem* scroller = item("settingsScroller");
+    if (scroller == nullptr || !isInside(target, scroller)) {
+      return;
+    }
+    const qreal top = target->mapToItem(scroller, QPointF(0, 0)).y();
+    qreal y = scroller->property("contentY").toReal();
+    const qreal height = scroller->height();
+    if (top < 0 || top + target->height() > height) {
+      const qreal maxY =
+          std::max<qreal>(0, scroller->property("contentHeight").toReal() - height);
+      y = std::clamp<qreal>(y + top - height / 3, 0, maxY);
+      scroller->setProperty("contentY", y);
+      QCoreApplication::processEvents();
+    }
+  }
+  static bool isInside(QQuickItem* item, QQuickItem* ancestor) {
+    for (QQuickItem* p = item; p != nullptr; p = p->parentItem()) {
+      if (p == ancestor) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  void keyClick(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(&window_, key, modifiers);
+    QCoreApplication::processEvents();
+  }
+
+  // Saves the window's picture (for looking at it while writing tests).
+  void grab(const QString& name) {
+    const QByteArray dir = qgetenv("VELLICOR_TEST_GRABS");
+    if (!dir.isEmpty()) {
+      QTest::qWait(350);
+      window_.grabWindow().save(QDir(QString::fromUtf8(dir)).filePath(name + ".png"));
+    }
+  }
+
+  QTemporaryDir home_;
+  QQuickWindow window_;
+  channel::LocalMessengerPair messengers_;
+  RunnerHost host_{&window_, messengers_.second()};
+  std::unique_ptr<AppContainer> container_;
+};
+
+}  // namespace vellicor::app::testing
