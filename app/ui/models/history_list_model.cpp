@@ -5,7 +5,32 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace vellicor::ui {
+
+namespace {
+
+// Texts that share their data are equal without reading them (a long text is compared only
+// when it was really replaced).
+bool sameText(const QString& a, const QString& b) {
+  return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
+bool sameText(const std::optional<QString>& a, const std::optional<QString>& b) {
+  return a.has_value() == b.has_value() && (!a || sameText(*a, *b));
+}
+
+// ClipboardEntry's == for the rows of one history, which share their texts: the filter copies
+// entries, it never changes them.
+bool sameEntry(const records::ClipboardEntry& a, const records::ClipboardEntry& b) {
+  return a.id == b.id && a.hash == b.hash && a.isFavorite == b.isFavorite &&
+         a.timestamp == b.timestamp && sameText(a.text, b.text) && sameText(a.html, b.html) &&
+         sameText(a.imageFile, b.imageFile) && sameText(a.appName, b.appName) &&
+         (a.files.isSharedWith(b.files) || a.files == b.files);
+}
+
+}  // namespace
 
 HistoryListModel::HistoryListModel(state::Notifier<filter::FilteredHistory>& history,
                                    std::function<QString()> imagesDir, QObject* parent)
@@ -160,6 +185,21 @@ void HistoryListModel::apply(const filter::FilteredHistory& next) {
 }
 
 void HistoryListModel::applyRows(const QList<records::ClipboardEntry>& target) {
+  // The same rows again (a keystroke that keeps the matches): only changed entries update.
+  if (target.size() == rows_.size() &&
+      std::equal(target.cbegin(), target.cend(), rows_.cbegin(),
+                 [](const records::ClipboardEntry& a, const records::ClipboardEntry& b) {
+                   return a.id == b.id;
+                 })) {
+    for (qsizetype i = 0; i < target.size(); ++i) {
+      if (target[i].id >= 0 && !sameEntry(rows_[i], target[i])) {
+        rows_[i] = target[i];
+        const QModelIndex changed = index(static_cast<int>(i));
+        emit dataChanged(changed, changed);
+      }
+    }
+    return;
+  }
   QSet<std::int64_t> wanted;
   wanted.reserve(target.size());
   for (const records::ClipboardEntry& entry : target) {
@@ -190,7 +230,7 @@ void HistoryListModel::applyRows(const QList<records::ClipboardEntry>& target) {
     const records::ClipboardEntry& wantedEntry = target[i];
     if (i < rows_.size() && rows_[i].id == wantedEntry.id) {
       // Welcome rows differ only in their build time.
-      if (wantedEntry.id >= 0 && !(rows_[i] == wantedEntry)) {
+      if (wantedEntry.id >= 0 && !sameEntry(rows_[i], wantedEntry)) {
         rows_[i] = wantedEntry;
         const QModelIndex changed = index(static_cast<int>(i));
         emit dataChanged(changed, changed);
