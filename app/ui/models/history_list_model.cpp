@@ -5,7 +5,32 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace vellicor::ui {
+
+namespace {
+
+// Texts that share their data are equal without reading them (a long text is compared only
+// when it was really replaced).
+bool sameText(const QString& a, const QString& b) {
+  return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
+bool sameText(const std::optional<QString>& a, const std::optional<QString>& b) {
+  return a.has_value() == b.has_value() && (!a || sameText(*a, *b));
+}
+
+// ClipboardEntry's == for the rows of one history, which share their texts: the filter copies
+// entries, it never changes them.
+bool sameEntry(const records::ClipboardEntry& a, const records::ClipboardEntry& b) {
+  return a.id == b.id && a.hash == b.hash && a.isFavorite == b.isFavorite &&
+         a.timestamp == b.timestamp && sameText(a.text, b.text) && sameText(a.html, b.html) &&
+         sameText(a.imageFile, b.imageFile) && sameText(a.appName, b.appName) &&
+         (a.files.isSharedWith(b.files) || a.files == b.files);
+}
+
+}  // namespace
 
 HistoryListModel::HistoryListModel(state::Notifier<filter::FilteredHistory>& history,
                                    std::function<QString()> imagesDir, QObject* parent)
@@ -100,7 +125,7 @@ std::optional<records::ClipboardEntry> HistoryListModel::entryById(qint64 entryI
 
 int HistoryListModel::indexOf(std::int64_t id, qsizetype from) const {
   for (qsizetype i = from; i < rows_.size(); ++i) {
-    if (std::as_const(rows_)[i].id == id) {
+    if (rows_[i].id == id) {
       return static_cast<int>(i);
     }
   }
@@ -158,25 +183,6 @@ void HistoryListModel::apply(const filter::FilteredHistory& next) {
   }
   emit shownListChanged();
 }
-
-namespace {
-
-// Equal entries, cheaply when they share their texts (a new list holds copies of the old
-// entries, so most comparisons end at the data pointers).
-bool sameText(const std::optional<QString>& a, const std::optional<QString>& b) {
-  if (a.has_value() != b.has_value()) {
-    return false;
-  }
-  return !a || (a->size() == b->size() && (a->constData() == b->constData() || *a == *b));
-}
-
-bool sameEntry(const records::ClipboardEntry& a, const records::ClipboardEntry& b) {
-  return a.id == b.id && a.hash == b.hash && a.isFavorite == b.isFavorite &&
-         a.timestamp == b.timestamp && sameText(a.text, b.text) && sameText(a.html, b.html) &&
-         sameText(a.imageFile, b.imageFile) && a.appName == b.appName && a.files == b.files;
-}
-
-}  // namespace
 
 // New entries on top and rows gone from the bottom (a copy, a trim): found without hashing
 // every id. Gives false, changing nothing, for any other change.
@@ -241,6 +247,21 @@ void HistoryListModel::applyRows(const QList<records::ClipboardEntry>& target) {
   if (applyAtTheEdges(target)) {
     return;
   }
+  // The same rows again (a keystroke that keeps the matches): only changed entries update.
+  if (target.size() == rows_.size() &&
+      std::equal(target.cbegin(), target.cend(), rows_.cbegin(),
+                 [](const records::ClipboardEntry& a, const records::ClipboardEntry& b) {
+                   return a.id == b.id;
+                 })) {
+    for (qsizetype i = 0; i < target.size(); ++i) {
+      if (target[i].id >= 0 && !sameEntry(rows_[i], target[i])) {
+        rows_[i] = target[i];
+        const QModelIndex changed = index(static_cast<int>(i));
+        emit dataChanged(changed, changed);
+      }
+    }
+    return;
+  }
   QSet<std::int64_t> wanted;
   wanted.reserve(target.size());
   for (const records::ClipboardEntry& entry : target) {
@@ -248,12 +269,12 @@ void HistoryListModel::applyRows(const QList<records::ClipboardEntry>& target) {
   }
   // 1. Rows whose id is gone, as contiguous ranges from the bottom up.
   for (qsizetype end = rows_.size(); end > 0;) {
-    if (wanted.contains(std::as_const(rows_)[end - 1].id)) {
+    if (wanted.contains(rows_[end - 1].id)) {
       --end;
       continue;
     }
     qsizetype start = end - 1;
-    while (start > 0 && !wanted.contains(std::as_const(rows_)[start - 1].id)) {
+    while (start > 0 && !wanted.contains(rows_[start - 1].id)) {
       --start;
     }
     beginRemoveRows({}, static_cast<int>(start), static_cast<int>(end - 1));
@@ -269,9 +290,9 @@ void HistoryListModel::applyRows(const QList<records::ClipboardEntry>& target) {
   // 2. Walk the target: keep, update, move up, or insert runs of new entries.
   for (qsizetype i = 0; i < target.size();) {
     const records::ClipboardEntry& wantedEntry = target[i];
-    if (i < rows_.size() && std::as_const(rows_)[i].id == wantedEntry.id) {
+    if (i < rows_.size() && rows_[i].id == wantedEntry.id) {
       // Welcome rows differ only in their build time.
-      if (wantedEntry.id >= 0 && !sameEntry(std::as_const(rows_)[i], wantedEntry)) {
+      if (wantedEntry.id >= 0 && !sameEntry(rows_[i], wantedEntry)) {
         rows_[i] = wantedEntry;
         const QModelIndex changed = index(static_cast<int>(i));
         emit dataChanged(changed, changed);
