@@ -21,6 +21,7 @@
 #include "ui/history/card_texts.h"
 #include "ui/history/history_controller.h"
 #include "ui/images/cached_image_provider.h"
+#include "ui/images/image_failures.h"
 #include "ui/models/history_list_model.h"
 #include "ui/models/settings_model.h"
 #include "ui/root/app_root_controller.h"
@@ -271,8 +272,6 @@ void AppContainer::mountRootView() {
       std::make_unique<ui::HistoryController>(*historyModel_, *clock_, historyActions());
   cardTexts_ = std::make_unique<ui::CardTexts>(*historyModel_, *translationScope_,
                                                [this] { return persistence_->imagesDir(); });
-  connect(translationScope_.get(), &i18n::TranslationScope::languageChanged,
-          historyController_.get(), &ui::HistoryController::refreshNow);
 
   darkPreference_ = std::make_unique<style::PortalDarkPreference>();
   theme_ = std::make_unique<style::Theme>(*darkPreference_);
@@ -290,11 +289,12 @@ void AppContainer::mountRootView() {
 
   engine_ = std::make_unique<QQmlEngine>();
   engine_->addImportPath(QStringLiteral("qrc:/"));
+  imageFailures_ = std::make_unique<ui::ImageFailures>([](const QString& message) {
+    logging::Logger::named(QStringLiteral("Images")).warning(message);
+  });
   engine_->addImageProvider(
       QString::fromLatin1(ui::CachedImageProvider::kProviderId),
-      std::make_unique<ui::CachedImageProvider>(imageCacheBytes_, [](const QString& message) {
-        logging::Logger::named(QStringLiteral("Images")).warning(message);
-      }).release());
+      std::make_unique<ui::CachedImageProvider>(imageCacheBytes_, imageFailures_.get()).release());
   QQmlContext* context = engine_->rootContext();
   context->setContextProperty(QStringLiteral("Navigator"), navigator_.get());
   context->setContextProperty(QStringLiteral("HistoryModel"), historyModel_.get());
@@ -307,6 +307,7 @@ void AppContainer::mountRootView() {
   historyTools_->exposeTo(*context);
   context->setContextProperty(QStringLiteral("HistoryController"), historyController_.get());
   context->setContextProperty(QStringLiteral("CardTexts"), cardTexts_.get());
+  context->setContextProperty(QStringLiteral("ImageFailures"), imageFailures_.get());
 
   QQmlComponent component(engine_.get(), QUrl(QStringLiteral("qrc:/Vellicor/AppRoot.qml")));
   // Parented before its bindings complete, so every page is laid out once, at the window's size.

@@ -59,6 +59,7 @@ class CardTexts;
 class HistoryController;
 class HistoryListModel;
 struct HistoryActions;
+class ImageFailures;
 class Navigator;
 class SettingsModel;
 class SettingsActions;
@@ -161,6 +162,8 @@ class AppContainer : public QObject {
   std::unique_ptr<ui::AppRootController> rootController_;
   // Made at step 1; it watches the state and the theme, so it goes before them.
   std::unique_ptr<DesktopPlatform> desktopPlatform_;
+  // Before the engine: its image provider records failures here until the engine is gone.
+  std::unique_ptr<ui::ImageFailures> imageFailures_;
   std::unique_ptr<QQmlEngine> engine_;
   std::unique_ptr<QQuickItem> rootItem_;
 };

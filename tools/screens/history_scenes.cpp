@@ -61,8 +61,12 @@ void backToTop(const SceneContext& context) {
   if (QQuickItem* list = historyList(context)) {
     QMetaObject::invokeMethod(list, "positionViewAtBeginning");
   }
-  if (QQuickItem* page = context.find(QStringLiteral("historyPage"))) {
-    page->setProperty("searchOpen", false);
+  if (QObject* search = context.app()
+                            .qmlEngine()
+                            ->rootContext()
+                            ->contextProperty(QStringLiteral("Search"))
+                            .value<QObject*>()) {
+    QMetaObject::invokeMethod(search, "closeSearch", Q_ARG(bool, false));
   }
   context.state().filterProvider().resetFilterState();
   context.hover(QPointF(-10, -10));
@@ -79,11 +83,8 @@ void addHistoryScenes(QList<Scene>& scenes) {
                  .prepare =
                      [](const SceneContext& context) {
                        tintWindow(context);
-                       if (QQuickItem* page = context.find(QStringLiteral("historyPage"))) {
-                         page->setProperty("searchOpen", true);
-                       }
-                       context.state().filterProvider().setSearchString(
-                           QStringLiteral("nothing like this"));
+                       historyList(context)->forceActiveFocus();
+                       context.type(QStringLiteral("nothing like this"));
                      },
                  .settleMs = 1200,
                  .reset = backToTop});

@@ -1,9 +1,83 @@
+#include "app/app_container.h"
+#include "app/app_state.h"
+#include "core/windoweffect/window_effects.h"
 #include "scene.h"
 
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
 namespace vellicor::screens {
+namespace {
+
+QObject* contextObject(const SceneContext& context, const char* name) {
+  return context.app()
+      .qmlEngine()
+      ->rootContext()
+      ->contextProperty(QString::fromLatin1(name))
+      .value<QObject*>();
+}
+
+// The window's tint as the window effect sets it without a compositor.
+void tintWindow(const SceneContext& context) {
+  const QObject* theme = contextObject(context, "Theme");
+  const bool dark = theme != nullptr && theme->property("dark").toBool();
+  QColor tint =
+      QColor::fromRgba(dark ? windoweffect::kDarkTint.argb : windoweffect::kLightTint.argb);
+  tint.setAlpha(255);
+  context.window().setColor(tint);
+}
+
+void closeSearch(const SceneContext& context) {
+  if (QObject* search = contextObject(context, "Search")) {
+    QMetaObject::invokeMethod(search, "closeSearch", Q_ARG(bool, false));
+  }
+  context.state().filterProvider().resetFilterState();
+  context.hover(QPointF(-10, -10));
+  context.wait(400);
+}
+
+void openMenu(const SceneContext& context) {
+  tintWindow(context);
+  context.click(context.find(QStringLiteral("menuButton")));
+  context.wait(300);
+}
+
+}  // namespace
 
 void addSearchScenes(QList<Scene>& scenes) {
-  (void)scenes;
+  // Typed with the list focused: the search opens with the text; then the type filter "Text".
+  scenes.append({.name = QStringLiteral("search-filter"),
+                 .prepare =
+                     [](const SceneContext& context) {
+                       tintWindow(context);
+                       context.find(QStringLiteral("historyList"))->forceActiveFocus();
+                       context.type(QStringLiteral("e"));
+                       context.wait(100);
+                       if (QObject* search = contextObject(context, "Search")) {
+                         QMetaObject::invokeMethod(search, "chooseType", Q_ARG(int, 0));
+                       }
+                       context.type(QStringLiteral("nt"));
+                     },
+                 .settleMs = 900,
+                 .reset = closeSearch});
+  scenes.append({.name = QStringLiteral("search-menu"), .prepare = openMenu});
+  scenes.append(
+      {.name = QStringLiteral("search-clear-dialog"), .prepare = [](const SceneContext& context) {
+         openMenu(context);
+         context.click(context.find(QStringLiteral("clearMenuEntry")));
+       }});
+  scenes.append({.name = QStringLiteral("search-drop"),
+                 .prepare =
+                     [](const SceneContext& context) {
+                       tintWindow(context);
+                       context.find(QStringLiteral("historyPage"))->setProperty("dragOver", true);
+                     },
+                 .reset =
+                     [](const SceneContext& context) {
+                       context.find(QStringLiteral("historyPage"))->setProperty("dragOver", false);
+                     }});
 }
 
 }  // namespace vellicor::screens

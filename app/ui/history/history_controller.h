@@ -61,7 +61,7 @@ class HistoryController : public QObject {
 
   // showErrorSnackBar: the page shows the message in its error snack bar.
   void showErrorSnackBar(const QString& message);
-  // Re-reads `now` at once (a language change re-renders the ages through it as well).
+  // Re-reads `now` at once.
   void refreshNow();
 
  signals:

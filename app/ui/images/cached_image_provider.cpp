@@ -1,19 +1,19 @@
 #include "ui/images/cached_image_provider.h"
 
-#include <QCoreApplication>
+#include "ui/images/image_failures.h"
+
 #include <QFileInfo>
 #include <QImageReader>
-#include <QMetaObject>
 #include <QMutexLocker>
 
 #include <memory>
 
 namespace vellicor::ui {
 
-CachedImageProvider::CachedImageProvider(std::int64_t limitBytes, Warn warn)
+CachedImageProvider::CachedImageProvider(std::int64_t limitBytes, ImageFailures* failures)
     : QQuickImageProvider(QQuickImageProvider::Image,
                           QQmlImageProviderBase::ForceAsynchronousImageLoading),
-      warn_(std::move(warn)) {
+      failures_(failures) {
   cache_.setMaxCost(static_cast<qsizetype>(limitBytes));
 }
 
@@ -53,29 +53,24 @@ QImage CachedImageProvider::requestImage(const QString& id, QSize* size,
     image = reader.read();
     error = reader.errorString();
   }
+  if (image.isNull()) {
+    if (failures_ != nullptr) {
+      failures_->add(path, error);
+    }
+    QImage blank(1, 1, QImage::Format_ARGB32_Premultiplied);
+    blank.fill(Qt::transparent);
+    *size = blank.size();
+    return blank;
+  }
+  if (failures_ != nullptr) {
+    failures_->remove(path);  // readable again (restored or rewritten)
+  }
   *size = image.size();
   const QMutexLocker lock(&mutex_);
-  if (image.isNull()) {
-    if (!failed_.contains(path)) {
-      failed_.insert(path);
-      reportFailure(QStringLiteral("Cannot load image %1: %2").arg(path, error));
-    }
-    return image;
-  }
-  failed_.remove(path);  // readable again (restored or rewritten)
   // QCache takes ownership of the copy.
   cache_.insert(key, std::make_unique<QImage>(image).release(),
                 static_cast<qsizetype>(image.sizeInBytes()));
   return image;
-}
-
-void CachedImageProvider::reportFailure(const QString& message) {
-  if (!warn_ || QCoreApplication::instance() == nullptr) {
-    return;
-  }
-  QMetaObject::invokeMethod(
-      QCoreApplication::instance(), [warn = warn_, message] { warn(message); },
-      Qt::QueuedConnection);
 }
 
 }  // namespace vellicor::ui

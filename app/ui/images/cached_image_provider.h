@@ -4,38 +4,34 @@
 #include <QImage>
 #include <QMutex>
 #include <QQuickImageProvider>
-#include <QSet>
 
 #include <cstdint>
-#include <functional>
 
 namespace vellicor::ui {
+
+class ImageFailures;
 
 // Decoded images of the views ("image://entries/<absolute path>"), kept in a cache of at most
 // `limitBytes` of pixels, least recently used first out. Images are read with their EXIF
 // orientation applied and decoded at the requested size when one is given (the aspect ratio
 // kept, never enlarged). Loading is asynchronous: Qt Quick calls requestImage on its image
-// reader thread, so the cache and the set of failed paths are behind a mutex. A file that
-// cannot be read gives a null image (the view shows its broken-image icon) and is reported
-// once per path through `warn`, on the UI thread.
+// reader thread, so the cache is behind a mutex. A file that cannot be read is recorded in
+// `failures` (which must outlive the provider; may be null) and answered with a transparent
+// 1 x 1 image, so Qt Quick does not warn again for every card that shows it.
 class CachedImageProvider : public QQuickImageProvider {
  public:
   static constexpr const char* kProviderId = "entries";
-  using Warn = std::function<void(const QString& message)>;
 
-  explicit CachedImageProvider(std::int64_t limitBytes, Warn warn = {});
+  CachedImageProvider(std::int64_t limitBytes, ImageFailures* failures);
 
   QImage requestImage(const QString& id, QSize* size, const QSize& requestedSize) override;
 
   std::int64_t limitBytes() const;
 
  private:
-  void reportFailure(const QString& message);
-
-  Warn warn_;
+  ImageFailures* failures_;
   mutable QMutex mutex_;
   QCache<QString, QImage> cache_;
-  QSet<QString> failed_;
 };
 
 }  // namespace vellicor::ui

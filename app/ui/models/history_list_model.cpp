@@ -5,7 +5,32 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace vellicor::ui {
+
+namespace {
+
+// Texts that share their data are equal without reading them (a long text is compared only
+// when it was really replaced).
+bool sameText(const QString& a, const QString& b) {
+  return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
+bool sameText(const std::optional<QString>& a, const std::optional<QString>& b) {
+  return a.has_value() == b.has_value() && (!a || sameText(*a, *b));
+}
+
+// ClipboardEntry's == for the rows of one history, which share their texts: the filter copies
+// entries, it never changes them.
+bool sameEntry(const records::ClipboardEntry& a, const records::ClipboardEntry& b) {
+  return a.id == b.id && a.hash == b.hash && a.isFavorite == b.isFavorite &&
+         a.timestamp == b.timestamp && sameText(a.text, b.text) && sameText(a.html, b.html) &&
+         sameText(a.imageFile, b.imageFile) && sameText(a.appName, b.appName) &&
+         (a.files.isSharedWith(b.files) || a.files == b.files);
+}
+
+}  // namespace
 
 HistoryListModel::HistoryListModel(state::Notifier<filter::FilteredHistory>& history,
                                    std::function<QString()> imagesDir, QObject* parent)
@@ -159,7 +184,84 @@ void HistoryListModel::apply(const filter::FilteredHistory& next) {
   emit shownListChanged();
 }
 
+// New entries on top and rows gone from the bottom (a copy, a trim): found without hashing
+// every id. Gives false, changing nothing, for any other change.
+bool HistoryListModel::applyAtTheEdges(const QList<records::ClipboardEntry>& target) {
+  constexpr qsizetype kMaxNewOnTop = 32;
+  constexpr qsizetype kMaxComparisons = 4096;
+  const QList<records::ClipboardEntry>& rows = rows_;
+  if (rows.isEmpty() || target.isEmpty()) {
+    return false;
+  }
+  qsizetype top = 0;  // new entries above the first row
+  while (top < target.size() && top <= kMaxNewOnTop && target[top].id != rows.front().id) {
+    ++top;
+  }
+  if (top >= target.size() || top > kMaxNewOnTop) {
+    return false;
+  }
+  const qsizetype kept = std::min(target.size() - top, rows.size());
+  for (qsizetype i = 0; i < kept; ++i) {
+    if (target[top + i].id != rows[i].id) {
+      return false;
+    }
+  }
+  // An entry on top that was a row further down moved up: the general walk shows that.
+  const qsizetype gone = rows.size() - kept;
+  if (top * gone > kMaxComparisons) {
+    return false;
+  }
+  for (qsizetype i = 0; i < top; ++i) {
+    for (qsizetype j = kept; j < rows.size(); ++j) {
+      if (rows[j].id == target[i].id) {
+        return false;
+      }
+    }
+  }
+  if (gone > 0) {
+    beginRemoveRows({}, static_cast<int>(kept), static_cast<int>(rows.size() - 1));
+    rows_.remove(kept, gone);
+    endRemoveRows();
+  }
+  if (top > 0) {
+    beginInsertRows({}, 0, static_cast<int>(top - 1));
+    rows_.insert(0, top, records::ClipboardEntry{});
+    std::copy(target.cbegin(), target.cbegin() + top, rows_.begin());
+    endInsertRows();
+  }
+  if (const qsizetype below = target.size() - top - kept; below > 0) {
+    beginInsertRows({}, static_cast<int>(rows_.size()), static_cast<int>(target.size() - 1));
+    rows_.append(target.mid(top + kept));
+    endInsertRows();
+  }
+  for (qsizetype i = top; i < top + kept; ++i) {
+    if (target[i].id >= 0 && !sameEntry(std::as_const(rows_)[i], target[i])) {
+      rows_[i] = target[i];
+      emit dataChanged(index(static_cast<int>(i)), index(static_cast<int>(i)));
+    }
+  }
+  return true;
+}
+
 void HistoryListModel::applyRows(const QList<records::ClipboardEntry>& target) {
+  if (applyAtTheEdges(target)) {
+    return;
+  }
+  // The same rows again (a keystroke that keeps the matches): only changed entries update.
+  if (target.size() == rows_.size() &&
+      std::equal(target.cbegin(), target.cend(), rows_.cbegin(),
+                 [](const records::ClipboardEntry& a, const records::ClipboardEntry& b) {
+                   return a.id == b.id;
+                 })) {
+    for (qsizetype i = 0; i < target.size(); ++i) {
+      if (target[i].id >= 0 && !sameEntry(rows_[i], target[i])) {
+        rows_[i] = target[i];
+        const QModelIndex changed = index(static_cast<int>(i));
+        emit dataChanged(changed, changed);
+      }
+    }
+    return;
+  }
   QSet<std::int64_t> wanted;
   wanted.reserve(target.size());
   for (const records::ClipboardEntry& entry : target) {
@@ -190,7 +292,7 @@ void HistoryListModel::applyRows(const QList<records::ClipboardEntry>& target) {
     const records::ClipboardEntry& wantedEntry = target[i];
     if (i < rows_.size() && rows_[i].id == wantedEntry.id) {
       // Welcome rows differ only in their build time.
-      if (wantedEntry.id >= 0 && !(rows_[i] == wantedEntry)) {
+      if (wantedEntry.id >= 0 && !sameEntry(rows_[i], wantedEntry)) {
         rows_[i] = wantedEntry;
         const QModelIndex changed = index(static_cast<int>(i));
         emit dataChanged(changed, changed);

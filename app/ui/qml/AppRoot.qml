@@ -38,6 +38,9 @@ Item {
         }
     }
 
+    // The clear-history dialogs, for the menu and the settings screen.
+    ClearHistoryPrompt {}
+
     Component {
         id: homePage
 

@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QSignalSpy>
 
+#include <random>
+
 namespace vellicor::ui {
 namespace {
 
@@ -127,6 +129,113 @@ TEST_F(HistoryListModelTest, RolesShowWhatCardsNeed) {
   EXPECT_EQ(model.rowOf(6), 1);
   EXPECT_EQ(model.rowOf(42), -1);
   EXPECT_EQ(model.roleNames().value(HistoryListModel::EntryIdRole), "entryId");
+}
+
+TEST_F(HistoryListModelTest, WelcomeRowsFollowAShortUnfilteredHistory) {
+  filter::FilteredHistory one = listOf({1});
+  one.showWelcome = true;
+  history.set(one);
+  EXPECT_EQ(shownIds(model), (QList<qint64>{1, -1, -2, -3}));
+  EXPECT_TRUE(model.data(model.index(1), HistoryListModel::IsExampleRole).toBool());
+  EXPECT_FALSE(model.data(model.index(0), HistoryListModel::IsExampleRole).toBool());
+  // A second entry: the welcome rows go, the first entry's row stays.
+  inserts.clear();
+  removes.clear();
+  history.set(listOf({2, 1}));
+  EXPECT_EQ(shownIds(model), (QList<qint64>{2, 1}));
+  EXPECT_EQ(inserts.size(), 1);
+  EXPECT_EQ(removes.size(), 1);
+  EXPECT_EQ(resets.size(), 0);
+}
+
+TEST_F(HistoryListModelTest, TheCurrentEntryIsMarkedByIdAndFollowsIt) {
+  model.setCurrentId(2);
+  EXPECT_TRUE(model.data(model.index(1), HistoryListModel::IsCurrentRole).toBool());
+  ASSERT_EQ(changes.size(), 1);
+  EXPECT_EQ(changes[0][0].toModelIndex().row(), 1);
+  model.setCurrentId(3);
+  EXPECT_FALSE(model.data(model.index(1), HistoryListModel::IsCurrentRole).toBool());
+  EXPECT_TRUE(model.data(model.index(0), HistoryListModel::IsCurrentRole).toBool());
+  EXPECT_EQ(changes.size(), 3);  // the old row and the new one
+  model.setCurrentId(42);        // not shown: only the old row changes
+  model.setCurrentId(std::nullopt);
+  EXPECT_FALSE(model.data(model.index(0), HistoryListModel::IsCurrentRole).toBool());
+}
+
+// What a history does to the model: copies, re-copies, deletes, favourites and filters at
+// random, each list made by the real filter, checked against it after every step.
+TEST_F(HistoryListModelTest, ARandomSessionKeepsRowsEqualToTheFilteredHistory) {
+  std::mt19937 random(20261216);
+  QList<ClipboardEntry> list;
+  records::FilterState filterState = records::FilterState::defaultFilter();
+  filter::SearchTextCache cache;
+  std::int64_t nextId = 1;
+  const QStringList words = {QStringLiteral("alpha"), QStringLiteral("beta"),
+                             QStringLiteral("gamma")};
+  const auto pick = [&](qsizetype n) {
+    return static_cast<qsizetype>(std::uniform_int_distribution<qsizetype>(0, n - 1)(random));
+  };
+  for (int step = 0; step < 600; ++step) {
+    switch (std::uniform_int_distribution<int>(0, 9)(random)) {
+      case 0:
+      case 1:
+      case 2: {
+        ClipboardEntry added = entry(nextId, words[pick(words.size())] + QString::number(nextId));
+        ++nextId;
+        list.prepend(added);
+        break;
+      }
+      case 3:  // re-copy: the same id moves to the top
+        if (!list.isEmpty()) {
+          ClipboardEntry again = list.takeAt(pick(list.size()));
+          again.timestamp = again.timestamp.addSecs(60);
+          list.prepend(again);
+        }
+        break;
+      case 4:
+      case 5:
+        if (!list.isEmpty()) {
+          list.removeAt(pick(list.size()));
+        }
+        break;
+      case 6:
+        if (!list.isEmpty()) {
+          ClipboardEntry& favorite = list[pick(list.size())];
+          favorite.isFavorite = !favorite.isFavorite;
+        }
+        break;
+      case 7:
+        filterState.searchString = pick(3) == 0 ? QString() : words[pick(words.size())];
+        break;
+      case 8:
+        filterState.filterFavorites = !filterState.filterFavorites;
+        break;
+      default:
+        if (list.size() > 40) {
+          list = list.mid(0, 20);  // a clear of the older half
+        }
+        break;
+    }
+    const filter::FilteredHistory next = filter::filterHistory(list, filterState, cache);
+    history.set(next);
+    QList<qint64> expected;
+    int favorites = 0;
+    for (const ClipboardEntry& e : next.entries) {
+      expected.append(e.id);
+      favorites += e.isFavorite ? 1 : 0;
+    }
+    if (next.showWelcome) {
+      expected << -1 << -2 << -3;
+    }
+    ASSERT_EQ(shownIds(model), expected) << "step " << step;
+    ASSERT_EQ(model.favoriteCount(), favorites) << "step " << step;
+    for (int row = 0; row < next.entries.size(); ++row) {
+      ASSERT_EQ(model.data(model.index(row), HistoryListModel::IsFavoriteRole).toBool(),
+                next.entries[row].isFavorite);
+    }
+  }
+  EXPECT_EQ(resets.size(), 0);
+  EXPECT_GT(moves.size(), 0);
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ Rectangle {
             padding: 0
             focusPolicy: Qt.NoFocus
             onClicked: mainMenu.open()
-            ToolTip.visible: hovered
+            ToolTip.visible: hovered && !mainMenu.visible
             ToolTip.delay: 500
             ToolTip.text: Tr.history.menu
             Accessible.name: Tr.history.menu

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Vellicor
 
 // The hover actions of a card: copy and hide the window, share, and delete (for the entry on
@@ -13,6 +14,7 @@ Row {
     signal remove()
 
     CompactIconButton {
+        objectName: "copyButton"
         iconName: "copy"
         toolTipText: Tr.common.copy
         onClicked: actions.copyAndHide()
@@ -24,6 +26,7 @@ Row {
         onClicked: actions.share(actions)
     }
     CompactIconButton {
+        objectName: "deleteButton"
         iconName: actions.isCurrent ? "clearClipboard" : "delete"
         toolTipText: actions.isCurrent ? Tr.common.clear : Tr.common.delete
         onClicked: {

@@ -20,6 +20,7 @@ Item {
         CompactIconButton {
             id: typeButton
 
+            objectName: "typeButton"
             enabled: !header.card.isExample
             iconName: header.card.isExample ? "tip"
                     : header.card.isTextCapped ? "warning"
@@ -35,15 +36,20 @@ Item {
         }
     }
     Label {
+        objectName: "ageLabel"
         anchors.left: typeFrame.right
         anchors.right: favorite.left
         anchors.leftMargin: Theme.spacingSmall
         anchors.rightMargin: Theme.spacingSmall
         anchors.verticalCenter: parent.verticalCenter
         horizontalAlignment: Text.AlignHCenter
-        text: header.card.isExample ? Tr.welcome.tips
-            : header.card.isCurrent ? Tr.time.now
-            : CardTexts.age(header.card.timestamp, HistoryController.now)
+        // Again every 30 s (`now`) and on a language change.
+        text: {
+            Tr.revision;
+            return header.card.isExample ? Tr.welcome.tips
+                 : header.card.isCurrent ? Tr.time.now
+                 : CardTexts.age(header.card.timestamp, HistoryController.now);
+        }
         elide: Text.ElideRight
         maximumLineCount: 1
         font: Theme.labelSmall
@@ -57,14 +63,17 @@ Item {
         width: Theme.compactIconButtonSize
         height: Theme.compactIconButtonSize
 
-        CompactIconButton {
+        Loader {
             anchors.fill: parent
-            visible: !header.card.isExample && (header.card.isFavorite || header.card.hovered)
-            iconName: header.card.isFavorite ? "favorite" : "favoriteBorder"
-            iconColor: header.card.isFavorite ? Theme.error : Theme.onSurfaceVariant
-            toolTipEnabled: header.card.hoverEnabled
-            toolTipText: header.card.isFavorite ? Tr.entry.removeFromFavorites : Tr.entry.addToFavorites
-            onClicked: header.card.toggleFavoriteRequested()
+            active: !header.card.isExample && (header.card.isFavorite || header.card.hovered)
+            sourceComponent: CompactIconButton {
+                objectName: "favoriteButton"
+                iconName: header.card.isFavorite ? "favorite" : "favoriteBorder"
+                iconColor: header.card.isFavorite ? Theme.error : Theme.onSurfaceVariant
+                toolTipEnabled: header.card.hoverEnabled
+                toolTipText: header.card.isFavorite ? Tr.entry.removeFromFavorites : Tr.entry.addToFavorites
+                onClicked: header.card.toggleFavoriteRequested()
+            }
         }
     }
 }

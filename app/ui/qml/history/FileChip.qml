@@ -12,6 +12,10 @@ Item {
     property real size
 
     readonly property bool isImage: !isDirectory && CardTexts.isImageFile(path)
+    readonly property bool broken: {
+        ImageFailures.revision;
+        return isImage && ImageFailures.contains(path);
+    }
     readonly property real inset: Theme.spacingSmall
 
     width: size
@@ -53,8 +57,8 @@ Item {
             y: 2
             width: parent.width - 4
             height: parent.height - 2
-            visible: chip.isImage && status === Image.Ready
-            source: chip.isImage ? "image://entries/" + chip.path : ""
+            visible: chip.isImage && !chip.broken && status === Image.Ready
+            source: chip.isImage && !chip.broken ? "image://entries/" + chip.path : ""
             sourceSize.width: Math.round((chip.size - 12) * Screen.devicePixelRatio)
             fillMode: Image.PreserveAspectFit
             asynchronous: true
@@ -64,7 +68,7 @@ Item {
         }
         AppIcon {
             anchors.centerIn: parent
-            visible: chip.isImage && thumbnail.status === Image.Error
+            visible: chip.broken || (chip.isImage && thumbnail.status === Image.Error)
             name: "brokenImage"
             size: 0.8 * Math.min(parent.width, parent.height)
             color: Theme.error

@@ -15,6 +15,7 @@ RoundButton {
     signal backToTop()
 
     visible: searchOpen || scrolledAway
+    hoverEnabled: true
     width: Theme.iconButtonSize
     height: Theme.iconButtonSize
     padding: 0
@@ -23,6 +24,7 @@ RoundButton {
     Material.background: searchOpen ? undefined : Theme.withAlpha(Theme.surfaceContainerHighest, 0.7)
     contentItem: Item {
         AppIcon {
+            objectName: "floatingIcon"
             anchors.centerIn: parent
             name: button.searchOpen ? "close" : "arrowUpward"
             color: Theme.onSurfaceVariant

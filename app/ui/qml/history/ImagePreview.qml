@@ -10,10 +10,15 @@ Item {
 
     property string path
     property bool listAnimating
+    // Recorded as unreadable: the icon, and no new request.
+    readonly property bool broken: {
+        ImageFailures.revision;
+        return path.length > 0 && ImageFailures.contains(path);
+    }
 
     Rectangle {
         anchors.fill: parent
-        visible: image.status === Image.Ready && !preview.listAnimating
+        visible: image.status === Image.Ready && !preview.broken && !preview.listAnimating
         color: Theme.surfaceContainerHighest
         layer.enabled: visible
         layer.effect: ElevationEffect { elevation: 2 }
@@ -21,9 +26,10 @@ Item {
     Image {
         id: image
 
+        objectName: "previewImage"
         anchors.fill: parent
-        visible: status === Image.Ready
-        source: preview.path.length > 0 ? "image://entries/" + preview.path : ""
+        visible: status === Image.Ready && !preview.broken
+        source: preview.path.length > 0 && !preview.broken ? "image://entries/" + preview.path : ""
         sourceSize.height: Math.round(preview.height * Screen.devicePixelRatio)
         fillMode: Image.PreserveAspectCrop
         asynchronous: true
@@ -31,8 +37,9 @@ Item {
         clip: true
     }
     AppIcon {
+        objectName: "brokenImageIcon"
         anchors.centerIn: parent
-        visible: image.status === Image.Error
+        visible: preview.broken || image.status === Image.Error
         name: "brokenImage"
         size: 80
         color: Theme.error

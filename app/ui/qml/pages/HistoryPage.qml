@@ -92,6 +92,8 @@ Page {
             Keys.onReleased: event => event.accepted = Search.handleKey(
                 event.key, event.text, event.modifiers, event.isAutoRepeat, true, false)
             reuseItems: false
+            // Cards beyond the view are made ahead, between frames.
+            cacheBuffer: 2 * height
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}
             delegate: EntryCard {
@@ -126,6 +128,7 @@ Page {
             }
         }
         EmptyOverlay {
+            objectName: "noMatchingItems"
             anchors.fill: parent
             shown: !page.dragOver && page.listEmpty && page.filterSet
             text: Tr.history.noMatchingItems
@@ -133,15 +136,18 @@ Page {
             onButtonClicked: page.clearFiltersRequested()
         }
         EmptyOverlay {
+            objectName: "noItems"
             anchors.fill: parent
             shown: !page.dragOver && page.listEmpty && !page.filterSet
             text: Tr.history.noItems
         }
         DropToCopy {
+            objectName: "dropToCopy"
             anchors.fill: parent
             visible: page.dragOver
         }
         FloatingListButton {
+            objectName: "floatingListButton"
             anchors.right: parent.right
             anchors.bottom: parent.bottom
             anchors.margins: Theme.spacingLarge
