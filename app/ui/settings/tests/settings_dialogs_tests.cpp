@@ -173,6 +173,7 @@ TEST_F(SettingsDialogsTest, AccentColourChangesLiveAndCancelRestoresNone) {
   EXPECT_LT(std::min(hue, 1 - hue), 0.02) << hue;  // red, from either side of 0
   tap("cancelAction");
   ASSERT_TRUE(waitFor([&] { return !settings().primaryColor.has_value(); }));
+  ASSERT_TRUE(waitFor([&] { return item("colorWheel") == nullptr; }));
 
   // "Dynamic color" twice from the dynamic state: the default colour, then none.
   tap("colorRow");
