@@ -228,8 +228,10 @@ TEST_F(DesktopProgram, PastePreviousPastesIntoTheFocusedWindowAndShowTogglesTheP
   Helper target(PASTE_TARGET_EXE, {}, "ready ");
   const QString windowId = target.lines().last().section(' ', 1);
   run("xdotool", {"windowactivate", "--sync", windowId});
-  run("xdotool", {"key", "ctrl+shift+v"});
+  // Held as a hand holds it: a paste planned while Ctrl is down must find it still down.
+  run("xdotool", {"keydown", "ctrl+shift+v"});
   const auto pasted = target.waitForLine("text ");
+  run("xdotool", {"keyup", "ctrl+shift+v"});
   ASSERT_TRUE(pasted) << program.output().toStdString();
   const QJsonArray text = QJsonDocument::fromJson(pasted->mid(5).toUtf8()).array();
   EXPECT_EQ(text.at(0).toString(), "the older entry");
