@@ -6,6 +6,7 @@
 #include "app/desktop_platform.h"
 #include "app/runner_host.h"
 #include "core/logging/logger.h"
+#include "i18n/translation_registry.h"
 #include "platform/channel/local_messenger.h"
 #include "ui/root/navigator.h"
 
@@ -110,6 +111,22 @@ TEST_F(AppContainerTest, ArabicMirrorsTheRootAndQtsOwnTexts) {
   EXPECT_TRUE(QQmlProperty::read(root, "LayoutMirroring.enabled", qmlContext(root)).toBool());
   const QString cancel = QCoreApplication::translate("QPlatformTheme", "Cancel");
   EXPECT_NE(cancel, "Cancel") << "qtbase_ar.qm not installed?";
+}
+
+TEST_F(AppContainerTest, TheTrayFollowsTheLanguageAndWithoutWidgetsReportsItsOwnFailure) {
+  QStringList warnings;
+  logging::ScopedRecordListener listener([&](const logging::LogRecord& r) {
+    if (r.level == logging::Level::warning) {
+      warnings.append(r.loggerName + ": " + r.message);
+    }
+  });
+  auto container = startMounted();
+  // No QApplication here: the tray logs its own failure, and start-up's guard stays silent.
+  EXPECT_EQ(warnings.count("TrayHelper: Failed to init tray"), 1)
+      << warnings.join('\n').toStdString();
+  EXPECT_FALSE(warnings.join('\n').contains("Initializing tray failed"));
+  container->languages()->setLocale(i18n::AppLocale::de);
+  EXPECT_TRUE(waitFor([&] { return warnings.count("TrayHelper: Failed to init tray") == 2; }));
 }
 
 TEST_F(AppContainerTest, QuitWaitsForFiftyPendingWritesAndAllAreReadAfterARestart) {

@@ -154,7 +154,7 @@ TEST_F(DesktopProgram, WithoutANotificationAreaOneWarningAndThePopupStillShows) 
   EXPECT_EQ(program.terminate(), 0);
 }
 
-TEST_F(DesktopProgram, TrayIconTogglesItsMenuShowsAndQuitKeepsWhatWasCopied) {
+TEST_F(DesktopProgram, TrayIconTogglesTheMenuStaysOverThePopupAndQuitKeepsTheLastCopy) {
   Helper trayer("trayer",
                 {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "120",
                  "--height", "32", "--SetDockType", "true", "--SetPartialStrut", "true"});
@@ -180,8 +180,17 @@ TEST_F(DesktopProgram, TrayIconTogglesItsMenuShowsAndQuitKeepsWhatWasCopied) {
     run("xdotool", {"click", QString::number(button)});
   };
 
+  // A click during the 400 ms slide is dropped: each waits for the slide's end.
   clickIcon(1);
   EXPECT_TRUE(waitUntil([&] { return popupViewable(); }));
+  spin(800);
+  clickIcon(1);
+  EXPECT_TRUE(waitUntil([&] { return !popupViewable(); }));
+  spin(800);
+  // Shown by the hotkey, the pop-up has the focus when the menu opens.
+  run("xdotool", {"key", "ctrl+shift+c"});
+  EXPECT_TRUE(waitUntil([&] { return popupViewable(); }));
+  spin(800);
   copyAndWait(program, "copied right before the quit");
 
   clickIcon(3);
@@ -195,6 +204,10 @@ TEST_F(DesktopProgram, TrayIconTogglesItsMenuShowsAndQuitKeepsWhatWasCopied) {
     }
     return false;
   }));
+  // Opened over the visible pop-up, the menu stays until an item is chosen.
+  spin(500);
+  EXPECT_EQ(smallWindows(300).size(), 2);
+  EXPECT_TRUE(popupViewable());
   // Two items, "Show Vellicor" over "Quit".
   run("xdotool", {"mousemove", QString::number(menu.x + menu.width / 2),
                   QString::number(menu.y + menu.height * 3 / 4)});
@@ -215,8 +228,10 @@ TEST_F(DesktopProgram, PastePreviousPastesIntoTheFocusedWindowAndShowTogglesTheP
   Helper target(PASTE_TARGET_EXE, {}, "ready ");
   const QString windowId = target.lines().last().section(' ', 1);
   run("xdotool", {"windowactivate", "--sync", windowId});
-  run("xdotool", {"key", "ctrl+shift+v"});
+  // Held as a hand holds it: a paste planned while Ctrl is down must find it still down.
+  run("xdotool", {"keydown", "ctrl+shift+v"});
   const auto pasted = target.waitForLine("text ");
+  run("xdotool", {"keyup", "ctrl+shift+v"});
   ASSERT_TRUE(pasted) << program.output().toStdString();
   const QJsonArray text = QJsonDocument::fromJson(pasted->mid(5).toUtf8()).array();
   EXPECT_EQ(text.at(0).toString(), "the older entry");
@@ -305,14 +320,21 @@ TEST_F(DesktopProgram, NotificationsReachDunstAndAClickOnOursCopiesItsEntryBack)
   EXPECT_EQ(program.terminate(), 0);
 }
 
-TEST_F(DesktopProgram, TheSettingsPortalsAccentSeedsTheScheme) {
+TEST_F(DesktopProgram, ThePortalsAccentSeedsTheSchemeAndTheDarkThemeReachesTheWindow) {
   Helper portal(FAKE_ACCENT_PORTAL, {"0.91", "0.33", "0.13"}, "ready");
-  Program program;
+  Program program(R"(, "theme_mode": {"text": "dark"})");
   program.start({"/startup"});
   ASSERT_TRUE(program.waitForOutput("Start-up complete"));
   EXPECT_TRUE(
       program.output().contains("Accent colour: " + hex(theme::schemePrimaryOf(0xFFE85421))))
       << program.output().toStdString();
+  // The window effect after the first frame tells the window manager the dark theme.
+  const auto window = runner::x11::findRunnerWindow(*x11_);
+  ASSERT_TRUE(window);
+  EXPECT_TRUE(waitUntil([&] {
+    return output("xprop", {"-id", QString::number(*window), "_GTK_THEME_VARIANT"})
+        .contains("\"dark\"");
+  })) << program.output().toStdString();
   EXPECT_EQ(program.terminate(), 0);
 }
 

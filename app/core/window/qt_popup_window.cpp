@@ -1,12 +1,20 @@
 #include "core/window/qt_popup_window.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 
 #include <cmath>
 #include <stdexcept>
 
 namespace vellicor::window {
 namespace {
+
+// The focus went to a pop-up window of this application (the tray icon's menu): the user is
+// still working with it. Hiding the pop-up then would take the menu down with it.
+bool focusInOwnPopup() {
+  const QWindow* focus = QGuiApplication::focusWindow();
+  return focus != nullptr && focus->type() == Qt::Popup;
+}
 
 int rounded(double v) {
   return static_cast<int>(std::lround(v));
@@ -22,8 +30,13 @@ QtPopupWindow::QtPopupWindow(QWindow* window, QObject* parent) : QObject(parent)
   if (window_) {
     window_->installEventFilter(this);
     connect(window_, &QWindow::activeChanged, this, [this] {
-      if (window_) {
-        report(window_->isActive() ? WindowEvent::focus : WindowEvent::blur);
+      if (!window_) {
+        return;
+      }
+      if (window_->isActive()) {
+        report(WindowEvent::focus);
+      } else if (!focusInOwnPopup()) {
+        report(WindowEvent::blur);
       }
     });
   }

@@ -7,6 +7,8 @@
 #include "ui/history/text_truncation.h"
 #include "ui/models/history_list_model.h"
 
+#include <QMetaObject>
+
 namespace vellicor::ui {
 
 CardTexts::CardTexts(HistoryListModel& model, i18n::TranslationScope& scope,
@@ -52,15 +54,31 @@ QString CardTexts::description(qint64 entryId) {
   if (pending_.contains(key)) {
     return {};
   }
-  pending_.insert(key, true);
-  entryDescription(*entry, imagesDir_()).then(this, [this, key](const QString& text) {
-    pending_.remove(key);
+  const auto keep = [this, key](const QString& text) {
     if (descriptions_.size() >= kDescriptionCacheSize) {
       descriptions_.clear();
     }
     descriptions_.insert(key, text);
-    ++descriptionRevision_;
-    emit descriptionsChanged();
+  };
+  QFuture<QString> described = entryDescription(*entry, imagesDir_());
+  // Files and texts are described at once: answered now, with no change signal inside the
+  // binding that asked.
+  if (described.isFinished()) {
+    keep(described.result());
+    return descriptions_.value(key);
+  }
+  pending_.insert(key, true);
+  described.then(this, [this, key, keep](const QString& text) {
+    pending_.remove(key);
+    keep(text);
+    // Queued: a future that finished meanwhile runs this at once, inside the asking binding.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          ++descriptionRevision_;
+          emit descriptionsChanged();
+        },
+        Qt::QueuedConnection);
   });
   return {};
 }

@@ -184,7 +184,69 @@ void HistoryListModel::apply(const filter::FilteredHistory& next) {
   emit shownListChanged();
 }
 
+// New entries on top and rows gone from the bottom (a copy, a trim): found without hashing
+// every id. Gives false, changing nothing, for any other change.
+bool HistoryListModel::applyAtTheEdges(const QList<records::ClipboardEntry>& target) {
+  constexpr qsizetype kMaxNewOnTop = 32;
+  constexpr qsizetype kMaxComparisons = 4096;
+  const QList<records::ClipboardEntry>& rows = rows_;
+  if (rows.isEmpty() || target.isEmpty()) {
+    return false;
+  }
+  qsizetype top = 0;  // new entries above the first row
+  while (top < target.size() && top <= kMaxNewOnTop && target[top].id != rows.front().id) {
+    ++top;
+  }
+  if (top >= target.size() || top > kMaxNewOnTop) {
+    return false;
+  }
+  const qsizetype kept = std::min(target.size() - top, rows.size());
+  for (qsizetype i = 0; i < kept; ++i) {
+    if (target[top + i].id != rows[i].id) {
+      return false;
+    }
+  }
+  // An entry on top that was a row further down moved up: the general walk shows that.
+  const qsizetype gone = rows.size() - kept;
+  if (top * gone > kMaxComparisons) {
+    return false;
+  }
+  for (qsizetype i = 0; i < top; ++i) {
+    for (qsizetype j = kept; j < rows.size(); ++j) {
+      if (rows[j].id == target[i].id) {
+        return false;
+      }
+    }
+  }
+  if (gone > 0) {
+    beginRemoveRows({}, static_cast<int>(kept), static_cast<int>(rows.size() - 1));
+    rows_.remove(kept, gone);
+    endRemoveRows();
+  }
+  if (top > 0) {
+    beginInsertRows({}, 0, static_cast<int>(top - 1));
+    rows_.insert(0, top, records::ClipboardEntry{});
+    std::copy(target.cbegin(), target.cbegin() + top, rows_.begin());
+    endInsertRows();
+  }
+  if (const qsizetype below = target.size() - top - kept; below > 0) {
+    beginInsertRows({}, static_cast<int>(rows_.size()), static_cast<int>(target.size() - 1));
+    rows_.append(target.mid(top + kept));
+    endInsertRows();
+  }
+  for (qsizetype i = top; i < top + kept; ++i) {
+    if (target[i].id >= 0 && !sameEntry(std::as_const(rows_)[i], target[i])) {
+      rows_[i] = target[i];
+      emit dataChanged(index(static_cast<int>(i)), index(static_cast<int>(i)));
+    }
+  }
+  return true;
+}
+
 void HistoryListModel::applyRows(const QList<records::ClipboardEntry>& target) {
+  if (applyAtTheEdges(target)) {
+    return;
+  }
   // The same rows again (a keystroke that keeps the matches): only changed entries update.
   if (target.size() == rows_.size() &&
       std::equal(target.cbegin(), target.cend(), rows_.cbegin(),

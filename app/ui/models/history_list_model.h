@@ -92,6 +92,7 @@ class HistoryListModel : public QAbstractListModel {
  private:
   int indexOf(std::int64_t id, qsizetype from) const;
   void applyRows(const QList<records::ClipboardEntry>& target);
+  bool applyAtTheEdges(const QList<records::ClipboardEntry>& target);
 
   std::function<QString()> imagesDir_;
   QList<records::ClipboardEntry> rows_;

@@ -416,5 +416,38 @@ TEST_F(HistoryPageTest, ACardRemovedWhileItsImageLoadsTouchesNothing) {
   EXPECT_EQ(model.rowCount(), 4);
 }
 
+TEST_F(HistoryPageTest, TheTypeButtonsTooltipIsTheEntrysDescription) {
+  ClipboardEntry files = text(3);
+  files.text.reset();
+  files.files = {{QStringLiteral("/home/me/a.txt"), false}, {QStringLiteral("/home/me/b"), true}};
+  QImage picture(320, 200, QImage::Format_RGB32);
+  picture.fill(Qt::darkRed);
+  ASSERT_TRUE(picture.save(QDir(images.path()).filePath(QStringLiteral("shot.png"))));
+  show({files, image(2, QStringLiteral("shot.png")), text(1)});
+  const auto hoverType = [&](int row) {
+    QQuickItem* button = named(QStringLiteral("typeButton"), card(row));
+    EXPECT_NE(button, nullptr);
+    QTest::mouseMove(&view, button->mapToScene({4, 4}).toPoint());
+    QTest::mouseMove(&view,
+                     button->mapToScene({button->width() / 2, button->height() / 2}).toPoint());
+    EXPECT_TRUE(waitFor([&] { return button->property("hovered").toBool(); }));
+    return button;
+  };
+  // The image's description is read off the UI thread.
+  QQuickItem* imageType = hoverType(1);
+  EXPECT_TRUE(waitFor([&] {
+    return imageType->property("toolTipText")
+        .toString()
+        .startsWith(QStringLiteral("PNG 320x200 ("));
+  }));
+  QQuickItem* type = hoverType(0);
+  EXPECT_TRUE(waitFor(
+      [&] { return type->property("toolTipText").toString() == "/home/me/a.txt\n/home/me/b"; }));
+  // While the list animates there is no tooltip, and no description is asked for.
+  setHistory({text(4), files, text(2), text(1)});
+  EXPECT_TRUE(controller.listAnimating());
+  EXPECT_EQ(type->property("toolTipText").toString(), "");
+}
+
 }  // namespace
 }  // namespace vellicor::ui

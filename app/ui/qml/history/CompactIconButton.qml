@@ -12,6 +12,8 @@ ToolButton {
     // Cards turn tooltips off while the list animates.
     property bool toolTipEnabled: true
 
+    // The style hints leave hover off on X11; tooltips and the hover layer need it.
+    hoverEnabled: true
     implicitWidth: Theme.compactIconButtonSize
     implicitHeight: Theme.compactIconButtonSize
     padding: 0

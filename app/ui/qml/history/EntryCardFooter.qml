@@ -27,6 +27,7 @@ Item {
             topPadding: 0
             bottomPadding: 0
             enabled: !footer.card.isExample
+            hoverEnabled: true
             focusPolicy: Qt.NoFocus
             contentItem: Label {
                 text: footer.card.isExample ? Tr.welcome.title
@@ -54,12 +55,15 @@ Item {
         width: 3 * Theme.compactIconButtonSize
         height: Theme.compactIconButtonSize
 
-        EntryActions {
-            visible: footer.card.showActions
-            isCurrent: footer.card.isCurrent
-            onCopyAndHide: footer.card.copyAndHideRequested()
-            onShare: anchor => footer.card.shareRequested(anchor)
-            onRemove: footer.card.deleteRequested()
+        // Made while shown only: most cards never show their actions.
+        Loader {
+            active: footer.card.showActions
+            sourceComponent: EntryActions {
+                isCurrent: footer.card.isCurrent
+                onCopyAndHide: footer.card.copyAndHideRequested()
+                onShare: anchor => footer.card.shareRequested(anchor)
+                onRemove: footer.card.deleteRequested()
+            }
         }
     }
 }

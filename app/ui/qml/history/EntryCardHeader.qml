@@ -63,15 +63,17 @@ Item {
         width: Theme.compactIconButtonSize
         height: Theme.compactIconButtonSize
 
-        CompactIconButton {
-            objectName: "favoriteButton"
+        Loader {
             anchors.fill: parent
-            visible: !header.card.isExample && (header.card.isFavorite || header.card.hovered)
-            iconName: header.card.isFavorite ? "favorite" : "favoriteBorder"
-            iconColor: header.card.isFavorite ? Theme.error : Theme.onSurfaceVariant
-            toolTipEnabled: header.card.hoverEnabled
-            toolTipText: header.card.isFavorite ? Tr.entry.removeFromFavorites : Tr.entry.addToFavorites
-            onClicked: header.card.toggleFavoriteRequested()
+            active: !header.card.isExample && (header.card.isFavorite || header.card.hovered)
+            sourceComponent: CompactIconButton {
+                objectName: "favoriteButton"
+                iconName: header.card.isFavorite ? "favorite" : "favoriteBorder"
+                iconColor: header.card.isFavorite ? Theme.error : Theme.onSurfaceVariant
+                toolTipEnabled: header.card.hoverEnabled
+                toolTipText: header.card.isFavorite ? Tr.entry.removeFromFavorites : Tr.entry.addToFavorites
+                onClicked: header.card.toggleFavoriteRequested()
+            }
         }
     }
 }

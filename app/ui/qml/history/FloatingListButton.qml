@@ -15,6 +15,7 @@ RoundButton {
     signal backToTop()
 
     visible: searchOpen || scrolledAway
+    hoverEnabled: true
     width: Theme.iconButtonSize
     height: Theme.iconButtonSize
     padding: 0

@@ -92,6 +92,8 @@ Page {
             Keys.onReleased: event => event.accepted = Search.handleKey(
                 event.key, event.text, event.modifiers, event.isAutoRepeat, true, false)
             reuseItems: false
+            // Cards beyond the view are made ahead, between frames.
+            cacheBuffer: 2 * height
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}
             delegate: EntryCard {
