@@ -17,6 +17,7 @@
 #include "i18n/translation_registry.h"
 #include "i18n/translation_scope.h"
 #include "platform/channel/local_messenger.h"
+#include "ui/about/licence_list.h"
 #include "ui/about/version_provider.h"
 #include "ui/history/card_texts.h"
 #include "ui/history/history_controller.h"
@@ -242,6 +243,7 @@ void AppContainer::mountRootView() {
                                 }
                               }});
   version_ = std::make_unique<ui::VersionProvider>(ui::buildProductVersion);
+  licences_ = std::make_unique<ui::LicenceList>();
   settingsActions_ = std::make_unique<ui::SettingsActions>(ui::SettingsActions::Services{
       .settings = state_->settingsProvider(),
       .accentColor = state_->accentColorProvider(),
@@ -255,10 +257,6 @@ void AppContainer::mountRootView() {
                 windowServices_ ? windowServices_->desktopServices() : nullptr;
             return services == nullptr || services->syncAutostart(enabled);
           },
-      .initTray = {},
-      .applyWindowEffect = {},
-      .checkNotificationsEnabled = {},
-      .withdrawNotifications = {},
       .openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); },
   });
   // The entry on the clipboard now is the current card.
@@ -301,6 +299,7 @@ void AppContainer::mountRootView() {
   context->setContextProperty(QStringLiteral("Settings"), settingsModel_.get());
   context->setContextProperty(QStringLiteral("SettingsActions"), settingsActions_.get());
   context->setContextProperty(QStringLiteral("Version"), version_.get());
+  context->setContextProperty(QStringLiteral("Licences"), licences_.get());
   context->setContextProperty(QStringLiteral("Theme"), theme_.get());
   context->setContextProperty(QStringLiteral("Icons"), icons_.get());
   context->setContextProperty(QStringLiteral("Tr"), texts_.get());

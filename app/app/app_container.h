@@ -64,6 +64,7 @@ class Navigator;
 class SettingsModel;
 class SettingsActions;
 class VersionProvider;
+class LicenceList;
 }  // namespace ui
 }  // namespace vellicor
 
@@ -148,6 +149,7 @@ class AppContainer : public QObject {
   std::unique_ptr<ui::SettingsModel> settingsModel_;
   std::unique_ptr<HistoryTools> historyTools_;
   std::unique_ptr<ui::VersionProvider> version_;
+  std::unique_ptr<ui::LicenceList> licences_;
   std::unique_ptr<ui::SettingsActions> settingsActions_;
   using CurrentEntrySubscription = state::Notifier<records::ClipboardState>::Subscription;
   std::unique_ptr<CurrentEntrySubscription> currentEntrySubscription_;

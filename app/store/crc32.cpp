@@ -41,6 +41,20 @@ uint32_t bytewiseFrom(uint32_t c, const uint8_t* p, size_t n) {
   return c;
 }
 
+// Eight bytes a step, then byte by byte.
+uint32_t slicingFrom(uint32_t c, const uint8_t* p, size_t n) {
+  for (; n >= 8; p += 8, n -= 8) {
+    uint32_t lo, hi;
+    std::memcpy(&lo, p, 4);
+    std::memcpy(&hi, p + 4, 4);
+    lo ^= c;
+    c = kTables[7][lo & 0xFF] ^ kTables[6][(lo >> 8) & 0xFF] ^ kTables[5][(lo >> 16) & 0xFF] ^
+        kTables[4][lo >> 24] ^ kTables[3][hi & 0xFF] ^ kTables[2][(hi >> 8) & 0xFF] ^
+        kTables[1][(hi >> 16) & 0xFF] ^ kTables[0][hi >> 24];
+  }
+  return bytewiseFrom(c, p, n);
+}
+
 #ifdef QUILLET_CRC_FOLDING
 
 // Folding (carry-less multiplication) over the message as a polynomial over GF(2). A 16-byte
@@ -114,7 +128,7 @@ __attribute__((target("pclmul,sse2"))) uint32_t foldingFrom(uint32_t c, const ui
   // What is left is a 16-byte message (from a zero register) and the last bytes.
   alignas(16) uint8_t last[16];
   _mm_store_si128(reinterpret_cast<__m128i*>(last), x3);
-  return bytewiseFrom(bytewiseFrom(0, last, 16), p, n);
+  return slicingFrom(slicingFrom(0, last, 16), p, n);
 }
 
 bool detectFolding() {
@@ -169,23 +183,7 @@ uint32_t crc32(std::span<const uint8_t> bytes, uint32_t seed) {
 }
 
 uint32_t crc32Slicing8(std::span<const uint8_t> bytes, uint32_t seed) {
-  uint32_t c = seed ^ 0xFFFFFFFFu;
-  const uint8_t* p = bytes.data();
-  size_t n = bytes.size();
-  while (n >= 8) {
-    uint32_t lo, hi;
-    std::memcpy(&lo, p, 4);
-    std::memcpy(&hi, p + 4, 4);
-    lo ^= c;
-    c = kTables[7][lo & 0xFF] ^ kTables[6][(lo >> 8) & 0xFF] ^ kTables[5][(lo >> 16) & 0xFF] ^
-        kTables[4][lo >> 24] ^ kTables[3][hi & 0xFF] ^ kTables[2][(hi >> 8) & 0xFF] ^
-        kTables[1][(hi >> 16) & 0xFF] ^ kTables[0][hi >> 24];
-    p += 8;
-    n -= 8;
-  }
-  while (n-- > 0)
-    c = kTables[0][(c ^ *p++) & 0xFF] ^ (c >> 8);
-  return c ^ 0xFFFFFFFFu;
+  return slicingFrom(seed ^ 0xFFFFFFFFu, bytes.data(), bytes.size()) ^ 0xFFFFFFFFu;
 }
 
 }  // namespace quillet

@@ -45,9 +45,10 @@ class IndexableSkipList {
     std::array<size_t, kMaxLevels> ranks;  // the position of preds[l] (head: 0)
     Node* current = &head_;
     size_t position = 0;
-    const bool appending = tail_ && compare_(key, tail_->key) > 0;
+    if (tail_ && compare_(key, tail_->key) > 0)
+      return append(key, std::move(value));
     for (int l = height_ - 1; l >= 0; --l) {
-      for (Node* next = current->next(l); next && (appending || compare_(key, next->key) > 0);
+      for (Node* next = current->next(l); next && compare_(key, next->key) > 0;
            next = current->next(l)) {
         position += next->width[l];
         current = next;
@@ -55,15 +56,12 @@ class IndexableSkipList {
       preds[l] = current;
       ranks[l] = position;
     }
-    if (Node* existing = current->next(0);
-        !appending && existing && compare_(key, existing->key) == 0) {
+    if (Node* existing = current->next(0); existing && compare_(key, existing->key) == 0) {
       std::optional<V> old(std::move(existing->value));
       existing->value = std::move(value);
       return old;
     }
-    int top = 0;
-    while (top < kMaxLevels - 1 && (random_() & 1) == 0)
-      ++top;
+    int top = randomTop();
     if (top >= height_) {
       top = height_;
       preds[top] = &head_;
@@ -79,12 +77,18 @@ class IndexableSkipList {
       if (l > top) {
         if (next)
           ++next->width[l];
+        else
+          ++gaps_[l];
         continue;
       }
       const auto width = static_cast<uint32_t>(at - ranks[l]);
       node->width[l] = width;
-      if (next)
+      if (next) {
         next->width[l] -= width - 1;
+      } else {
+        lasts_[l] = node;
+        gaps_[l] = length_ + 1 - at;
+      }
       if (l == 0) {
         node->next0 = std::move(pred->next0);
         pred->next0 = std::move(owned);
@@ -115,10 +119,16 @@ class IndexableSkipList {
       if (l > top) {
         if (Node* next = current->next(l))
           --next->width[l];
+        else
+          --gaps_[l];
         continue;
       }
       Node* removed = current->next(l);
       assert(removed == target);
+      if (!removed->next(l)) {
+        lasts_[l] = current;
+        gaps_[l] += removed->width[l] - 1;
+      }
       if (l == 0) {
         owned = std::move(current->next0);
         current->next0 = std::move(owned->next0);
@@ -197,6 +207,18 @@ class IndexableSkipList {
     }
     if (tail_ != (order.empty() ? nullptr : order.back()))
       return false;
+    for (int l = 0; l < height_; ++l) {
+      const Node* last = &head_;
+      size_t position = 0;
+      for (size_t i = 0; i < order.size(); ++i) {
+        if (order[i]->levels > l) {
+          last = order[i];
+          position = i + 1;
+        }
+      }
+      if (lasts_[l] != last || gaps_[l] != order.size() - position)
+        return false;
+    }
     return height_ >= 1 && height_ <= kMaxLevels;
   }
 
@@ -214,6 +236,48 @@ class IndexableSkipList {
     std::array<uint32_t, kMaxLevels> width{};
   };
 
+  static std::array<Node*, kMaxLevels> filled(Node* node) {
+    std::array<Node*, kMaxLevels> all;
+    all.fill(node);
+    return all;
+  }
+
+  int randomTop() {
+    int top = 0;
+    while (top < kMaxLevels - 1 && (random_() & 1) == 0)
+      ++top;
+    return top;
+  }
+
+  // A key after every key: linked behind the last node of each level, no search.
+  std::optional<V> append(const K& key, V value) {
+    int top = randomTop();
+    if (top >= height_) {
+      top = height_;
+      lasts_[top] = &head_;
+      gaps_[top] = length_;
+      ++height_;
+    }
+    auto owned = std::make_unique<Node>(key, std::move(value), top + 1);
+    Node* node = owned.get();
+    for (int l = 0; l < height_; ++l) {
+      if (l > top) {
+        ++gaps_[l];
+        continue;
+      }
+      node->width[l] = static_cast<uint32_t>(gaps_[l] + 1);
+      if (l == 0)
+        lasts_[0]->next0 = std::move(owned);
+      else
+        lasts_[l]->links[l] = node;
+      lasts_[l] = node;
+      gaps_[l] = 0;
+    }
+    tail_ = node;
+    ++length_;
+    return std::nullopt;
+  }
+
   const Node* find(const K& key) const {
     const Node* current = &head_;
     for (int l = height_ - 1; l >= 0; --l) {
@@ -228,6 +292,9 @@ class IndexableSkipList {
 
   Node head_;
   Node* tail_ = nullptr;  // the last node, none when empty
+  // Per level: the last node on it (the head when none), and how many nodes follow it.
+  std::array<Node*, kMaxLevels> lasts_ = filled(&head_);
+  std::array<size_t, kMaxLevels> gaps_{};
   int height_ = 1;
   size_t length_ = 0;
   std::mt19937_64 random_;

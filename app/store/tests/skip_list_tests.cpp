@@ -103,6 +103,47 @@ TEST(SkipList, RandomisedAgainstAnOrderedMap) {
   }
 }
 
+// Keys after every key take the append path; removals at the end and inserts in the middle
+// between them must leave it pointing at the right last node of every level.
+TEST(SkipList, AppendsMixedWithRemovalsAtTheEndAndInsertsInTheMiddle) {
+  for (const uint64_t seed : {21u, 22u, 23u}) {
+    List list(seed);
+    std::map<Key, int, KeyLess> model;
+    std::mt19937_64 random(seed * 5);
+    int64_t next = 0;
+    for (int step = 0; step < 4000; ++step) {
+      const auto op = random() % 10;
+      if (op < 5 || model.empty()) {
+        next += 1 + static_cast<int64_t>(random() % 3);
+        ASSERT_FALSE(list.insert(Key(next), step).has_value());
+        model[Key(next)] = step;
+      } else if (op < 7) {
+        const Key last = std::prev(model.end())->first;
+        ASSERT_TRUE(list.remove(last).has_value());
+        model.erase(last);
+      } else if (op < 9) {
+        const Key key(static_cast<int64_t>(random() % static_cast<uint64_t>(next + 1)));
+        list.insert(key, step);
+        model[key] = step;
+      } else {
+        const Key key(static_cast<int64_t>(random() % static_cast<uint64_t>(next + 1)));
+        ASSERT_EQ(list.remove(key).has_value(), model.erase(key) == 1);
+      }
+      ASSERT_EQ(list.length(), model.size());
+      if (step % 50 == 0) {
+        ASSERT_TRUE(list.checkInvariants()) << step;
+      }
+    }
+    ASSERT_TRUE(list.checkInvariants());
+    size_t i = 0;
+    for (const auto& [key, value] : model) {
+      const Key* atKey = nullptr;
+      ASSERT_EQ(*list.at(i++, &atKey), value);
+      EXPECT_EQ(*atKey, key);
+    }
+  }
+}
+
 TEST(SkipList, HeightMovesByAtMostOnePerOperation) {
   List list(21);
   int previous = list.height();

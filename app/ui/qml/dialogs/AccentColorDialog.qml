@@ -84,7 +84,7 @@ AlertDialog {
     // Ctrl+C copies the colour as RRGGBB, Ctrl+V takes one from the clipboard (the field
     // keeps its own copy and paste while it has the focus).
     Shortcut {
-        sequence: StandardKey.Copy
+        sequences: [StandardKey.Copy]
         enabled: dialog.opened && !hexField.activeFocus
         onActivated: {
             clipboardBridge.text = SettingsActions.colorHex(SettingsActions.effectiveColor);
@@ -93,7 +93,7 @@ AlertDialog {
         }
     }
     Shortcut {
-        sequence: StandardKey.Paste
+        sequences: [StandardKey.Paste]
         enabled: dialog.opened && !hexField.activeFocus
         onActivated: {
             clipboardBridge.text = "";

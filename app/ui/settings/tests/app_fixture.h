@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QQmlContext>
+#include <QQmlEngine>
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -37,12 +38,13 @@ inline bool waitFor(const std::function<bool()>& condition, int ms = 10000) {
   return true;
 }
 
-// Depth-first over the visual tree (popups included: they live in the window's overlay).
+// Depth-first over the visual tree (popups included: they live in the window's overlay); only
+// items that are shown and have a size (what a user could tap).
 inline QQuickItem* findItem(QQuickItem* root, const QString& name) {
   if (root == nullptr) {
     return nullptr;
   }
-  if (root->objectName() == name && root->isVisible()) {
+  if (root->objectName() == name && root->isVisible() && root->width() > 0) {
     return root;
   }
   for (QQuickItem* child : root->childItems()) {
@@ -102,7 +104,16 @@ class AppFixture : public ::testing::Test {
   AppContainer& app() { return *container_; }
   ui::Navigator& navigator() { return *container_->navigator(); }
   QQuickItem* item(const QString& name) { return findItem(window_.contentItem(), name); }
+  // The pop-up's own rules may hide the window (a lost focus, the delayed start-up); a hidden
+  // window lays nothing out, so the tests show it again before they look or tap.
+  void ensureShown() {
+    if (!window_.isVisible() || !window_.isExposed()) {
+      window_.show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+    }
+  }
   QQuickItem* waitItem(const QString& name) {
+    ensureShown();
     QQuickItem* found = nullptr;
     waitFor([&] { return (found = item(name)) != nullptr; });
     return found;
@@ -113,13 +124,13 @@ class AppFixture : public ::testing::Test {
     navigator().push(QStringLiteral("SettingsPage"));
     ASSERT_TRUE(waitFor([&] { return navigator().depth() == 2; }));
     ASSERT_NE(waitItem("settingsPage"), nullptr);
-    // The push transition ends before rows are tapped.
-    QTest::qWait(400);
+    settle();
   }
 
   // Scrolls the settings list until the item is inside the window, then taps its centre.
   void tap(QQuickItem* target) {
     ASSERT_NE(target, nullptr);
+    ensureShown();
     scrollIntoView(target);
     const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
     QTest::mouseClick(&window_, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
@@ -136,8 +147,7 @@ class AppFixture : public ::testing::Test {
     qreal y = scroller->property("contentY").toReal();
     const qreal height = scroller->height();
     if (top < 0 || top + target->height() > height) {
-      const qreal maxY =
-          std::max<qreal>(0, scroller->property("contentHeight").toReal() - height);
+      const qreal maxY = std::max<qreal>(0, scroller->property("contentHeight").toReal() - height);
       y = std::clamp<qreal>(y + top - height / 3, 0, maxY);
       scroller->setProperty("contentY", y);
       QCoreApplication::processEvents();
@@ -151,6 +161,9 @@ class AppFixture : public ::testing::Test {
     }
     return false;
   }
+
+  // Lets a page slide or a dialog's opening end: a stack view in transition takes no taps.
+  void settle() { QTest::qWait(400); }
 
   void keyClick(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(&window_, key, modifiers);
