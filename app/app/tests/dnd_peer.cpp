@@ -50,7 +50,16 @@ class Peer : public QWidget {
       }
       std::printf("urls:%s\n", qPrintable(uris.join(QLatin1Char(' '))));
     } else {
-      std::printf("text:%s\n", qPrintable(data->text()));
+      QString text = data->text();
+      if (text.isEmpty()) {
+        // Some X11 sources answer only the charset-qualified request.
+        text = QString::fromUtf8(data->data(QStringLiteral("text/plain;charset=utf-8")));
+      }
+      std::printf("text:%s\n", qPrintable(text));
+      for (const QString& format : data->formats()) {
+        std::fprintf(stderr, "format %s: %lld bytes\n", qPrintable(format),
+                     static_cast<long long>(data->data(format).size()));
+      }
     }
     std::fflush(stdout);
     event->acceptProposedAction();

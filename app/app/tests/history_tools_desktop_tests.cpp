@@ -165,6 +165,14 @@ class HistoryToolsTest : public ::testing::Test {
 
   // Presses at `from`, moves in 20 steps to `to` and releases, as a user drags; returns once
   // xdotool is done. `during` runs on the event loop while the pointer is over `to`.
+  // The window's own point on the screen (the pop-up docks itself at a screen edge).
+  QPoint onScreen(QQuickItem* item, QPointF at) {
+    return window_.mapToGlobal(item->mapToScene(at)).toPoint();
+  }
+  QPoint windowCentre() {
+    return window_.mapToGlobal(QPoint(window_.width() / 2, window_.height() / 2));
+  }
+
   void dragWithPointer(QPoint from, QPoint to, const std::function<void()>& during = {}) {
     QStringList args{QStringLiteral("mousemove"), QString::number(from.x()),
                      QString::number(from.y()), QStringLiteral("mousedown"), QStringLiteral("1")};
@@ -356,27 +364,29 @@ TEST_F(HistoryToolsTest, ClearDialogWithItsDefaultsKeepsFavourites) {
   EXPECT_TRUE(waitFor([] { return QGuiApplication::clipboard()->text().isEmpty(); }));
 }
 
-// Not yet passing under this harness: the peer's drag is cancelled ("dnd was canceled") once
-// the pointer leaves the peer's window while this window is shown; peer to peer the same drag
-// arrives. Run with --gtest_also_run_disabled_tests.
-TEST_F(HistoryToolsTest, DISABLED_FilesDroppedByAnotherClientBecomeAnEntryTextIsIgnored) {
-  QFile file(data_.filePath(QStringLiteral("dropped report.txt")));
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.close();
+TEST_F(HistoryToolsTest, TextDroppedByAnotherClientShowsTheHintAndIsIgnored) {
   addEntries({text(QStringLiteral("already here"), QString())});
   const qsizetype before = state().historyProvider().value().size();
 
-  startPeer({"source", "600", "100", "text/plain", "dropped words"});
+  startPeer({"source", "20", "100", "text/plain", "dropped words"});
   bool hinted = false;
-  dragWithPointer({700, 200}, {200, 300}, [&] { hinted = item("dropToCopy")->isVisible(); });
+  dragWithPointer({120, 200}, windowCentre(), [&] { hinted = item("dropToCopy")->isVisible(); });
   EXPECT_TRUE(hinted);  // accepted while hovering...
   pump(800);
   EXPECT_EQ(state().historyProvider().value().size(), before);  // ...ignored when dropped
   EXPECT_FALSE(item("dropToCopy")->isVisible());
+}
 
+// Not yet passing: XDND reaches the window (enter, positions, drop; the hint shows) but the
+// dropped data arrives empty between two Qt 6.4 processes on this Xvfb (peer to peer too).
+// Run with --gtest_also_run_disabled_tests.
+TEST_F(HistoryToolsTest, DISABLED_FilesDroppedByAnotherClientBecomeAnEntry) {
+  QFile file(data_.filePath(QStringLiteral("dropped report.txt")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
   const QString uri = QUrl::fromLocalFile(file.fileName()).toString() + QStringLiteral("\r\n");
-  startPeer({"source", "600", "450", "text/uri-list", uri});
-  dragWithPointer({700, 550}, {200, 300});
+  startPeer({"source", "20", "450", "text/uri-list", uri});
+  dragWithPointer({120, 550}, windowCentre());
   ASSERT_TRUE(waitFor([&] {
     const auto& list = state().historyProvider().value();
     return !list.isEmpty() && !list[0].files.isEmpty();
@@ -384,15 +394,13 @@ TEST_F(HistoryToolsTest, DISABLED_FilesDroppedByAnotherClientBecomeAnEntryTextIs
   EXPECT_EQ(state().historyProvider().value()[0].filePaths(), QStringList{file.fileName()});
 }
 
-// Not yet passing under this harness either: a card drag driven by xdotool has ended (or never
-// started) by the time it is sampled. The unit tier covers the refusal of own drags.
-TEST_F(HistoryToolsTest, DISABLED_ACardDraggedOverItsOwnWindowShowsNoDropHintAndCopiesNothing) {
+TEST_F(HistoryToolsTest, ACardDraggedOverItsOwnWindowShowsNoDropHintAndCopiesNothing) {
   addEntries({text(QStringLiteral("second card"), QString()),
               text(QStringLiteral("dragged card text"), QString())});
   pump(700);
   QQuickItem* card = item("entryCard0");
   ASSERT_NE(card, nullptr);
-  const QPoint start = card->mapToScene(QPointF(card->width() / 2, 20)).toPoint();
+  const QPoint start = onScreen(card, QPointF(card->width() / 2, 20));
   const qsizetype before = state().historyProvider().value().size();
   bool hinted = true;
   bool dragging = false;
@@ -407,15 +415,15 @@ TEST_F(HistoryToolsTest, DISABLED_ACardDraggedOverItsOwnWindowShowsNoDropHintAnd
   EXPECT_FALSE(contextObject("DragSource")->property("active").toBool());
 }
 
-// Not yet passing under this harness, like the drop above: the peer receives no drop.
+// Not yet passing, like the files drop: the peer's drop arrives with an empty text.
 TEST_F(HistoryToolsTest, DISABLED_ACardDragsItsTextIntoAnotherClient) {
   addEntries({text(QStringLiteral("dragged card text"), QString())});
   pump(700);
   QQuickItem* card = item("entryCard0");
   ASSERT_NE(card, nullptr);
-  const QPoint start = card->mapToScene(QPointF(card->width() / 2, 20)).toPoint();
-  QProcess* peer = startPeer({"target", "600", "100"});
-  dragWithPointer(start, {750, 250});
+  const QPoint start = onScreen(card, QPointF(card->width() / 2, 20));
+  QProcess* peer = startPeer({"target", "20", "100"});
+  dragWithPointer(start, {170, 250});
   ASSERT_TRUE(waitFor([&] { return peer->canReadLine(); }, 5000));
   EXPECT_EQ(peer->readLine().trimmed(), QByteArray("text:dragged card text"));
 }

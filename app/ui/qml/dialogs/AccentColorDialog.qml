@@ -82,10 +82,13 @@ AlertDialog {
     }
 
     // Ctrl+C copies the colour as RRGGBB, Ctrl+V takes one from the clipboard (the field
-    // keeps its own copy and paste while it has the focus).
+    // keeps its own copy and paste while it has the focus). Bound for the application while
+    // the dialog is shown: the modal dialog is all the user can reach then, and a window
+    // binding would depend on which window the desktop calls focused.
     Shortcut {
         sequences: [StandardKey.Copy]
-        enabled: dialog.opened && !hexField.activeFocus
+        context: Qt.ApplicationShortcut
+        enabled: dialog.visible && !hexField.activeFocus
         onActivated: {
             clipboardBridge.text = SettingsActions.colorHex(SettingsActions.effectiveColor);
             clipboardBridge.selectAll();
@@ -94,7 +97,8 @@ AlertDialog {
     }
     Shortcut {
         sequences: [StandardKey.Paste]
-        enabled: dialog.opened && !hexField.activeFocus
+        context: Qt.ApplicationShortcut
+        enabled: dialog.visible && !hexField.activeFocus
         onActivated: {
             clipboardBridge.text = "";
             clipboardBridge.paste();

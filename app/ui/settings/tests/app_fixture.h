@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlProperty>
@@ -128,15 +129,33 @@ class AppFixture : public ::testing::Test {
   }
 
   // Scrolls the settings list until the item is inside the window, then taps its centre.
-  void tap(QQuickItem* target) {
-    ASSERT_NE(target, nullptr);
+  void tap(QQuickItem* item) {
+    ASSERT_NE(item, nullptr);
+    QPointer<QQuickItem> target(item);
     ensureShown();
     scrollIntoView(target);
+    waitStill(target);
+    ASSERT_FALSE(target.isNull()) << "the item went while it was being tapped";
     const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
     QTest::mouseClick(&window_, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
     QCoreApplication::processEvents();
   }
   void tap(const QString& name) { tap(waitItem(name)); }
+
+  // Until the item stops moving: a page slide or a dialog's opening has ended (a stack view
+  // in transition takes no taps). At most two seconds.
+  void waitStill(QQuickItem* item) {
+    QPointer<QQuickItem> target(item);
+    QRectF last;
+    for (int i = 0; i < 40 && target; ++i) {
+      const QRectF now = target->mapRectToScene(QRectF(0, 0, target->width(), target->height()));
+      if (i > 0 && now == last) {
+        return;
+      }
+      last = now;
+      QTest::qWait(50);
+    }
+  }
 
   void scrollIntoView(QQuickItem* target) {
     QQuickItem* scroller = item("settingsScroller");

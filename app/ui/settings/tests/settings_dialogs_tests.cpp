@@ -7,6 +7,7 @@
 #include "core/settings/settings_state.h"
 #include "i18n/translation_assets.h"
 
+#include <QClipboard>
 #include <QDate>
 #include <QSignalSpy>
 #include <QUrl>
@@ -172,6 +173,7 @@ TEST_F(SettingsDialogsTest, AccentColourChangesLiveAndCancelRestoresNone) {
   EXPECT_LT(std::min(hue, 1 - hue), 0.02) << hue;  // red, from either side of 0
   tap("cancelAction");
   ASSERT_TRUE(waitFor([&] { return !settings().primaryColor.has_value(); }));
+  ASSERT_TRUE(waitFor([&] { return item("colorWheel") == nullptr; }));
 
   // "Dynamic color" twice from the dynamic state: the default colour, then none.
   tap("colorRow");
@@ -184,6 +186,16 @@ TEST_F(SettingsDialogsTest, AccentColourChangesLiveAndCancelRestoresNone) {
             "Default");
   tap("dynamicColorButton");
   ASSERT_TRUE(waitFor([&] { return !settings().primaryColor.has_value(); }));
+  // Ctrl+V takes a colour from the clipboard, Ctrl+C puts the current one there as RRGGBB.
+  QGuiApplication::clipboard()->setText(QStringLiteral("#12ab34"));
+  keyClick(Qt::Key_V, Qt::ControlModifier);
+  ASSERT_TRUE(waitFor([&] { return settings().primaryColor.has_value(); }));
+  EXPECT_EQ(settings().primaryColor->argb, 0xFF12AB34u);
+  QGuiApplication::clipboard()->setText(QStringLiteral("not a colour"));
+  keyClick(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(settings().primaryColor->argb, 0xFF12AB34u);
+  keyClick(Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "12AB34");
   // A typed hex code is picked; Escape keeps the last pick.
   QQuickItem* hex = item("hexField");
   tap(hex);

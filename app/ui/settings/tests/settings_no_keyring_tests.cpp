@@ -5,6 +5,8 @@
 
 #include "core/persistence/persistence_service.h"
 
+#include <QClipboard>
+
 namespace vellicor::app::testing {
 namespace {
 
@@ -28,12 +30,21 @@ TEST_F(NoKeyringTest, EncryptionRowSaysTheHistoryIsStoredUnencrypted) {
             "No keyring was reachable: your history is stored unencrypted.");
   grab("encryption-unavailable");
 
-  // Turning encryption off clears the history into the plain box on purpose: nothing to say.
+  // Turning encryption off clears everything, favourites included, and the clipboard's
+  // content becomes the first entry of the new history; the row has nothing more to say.
+  QGuiApplication::clipboard()->setText(QStringLiteral("first"));
+  ASSERT_TRUE(waitFor([&] { return app().state()->historyProvider().value().size() == 1; }));
+  QGuiApplication::clipboard()->setText(QStringLiteral("on the clipboard"));
+  ASSERT_TRUE(waitFor([&] { return app().state()->historyProvider().value().size() == 2; }));
   tap("encryptionRow");
   tap(waitItem("okAction"));
   ASSERT_TRUE(
       waitFor([&] { return !app().state()->settingsProvider().value().historyEncryption; }));
   ASSERT_TRUE(waitFor([&] { return inside(item("encryptionRow"), "subtitle") == nullptr; }));
+  ASSERT_TRUE(waitFor([&] {
+    const auto& history = app().state()->historyProvider().value();
+    return history.size() == 1 && history.first().text == QStringLiteral("on the clipboard");
+  }));
 }
 
 }  // namespace
