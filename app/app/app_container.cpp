@@ -39,8 +39,10 @@
 #include "store_diagnostics.h"
 #endif
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -258,6 +260,10 @@ void AppContainer::mountRootView() {
             return services == nullptr || services->syncAutostart(enabled);
           },
       .openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); },
+      .chooseSaveFile =
+          [this](const QString& suggested, std::function<void(const QString&)> done) {
+            chooseSaveFile(suggested, std::move(done));
+          },
   });
   // The entry on the clipboard now is the current card.
   const auto markCurrent = [this](const records::ClipboardState& clipboard) {
@@ -375,6 +381,36 @@ ui::HistoryActions AppContainer::historyActions() {
           },
       .clearClipboard = [this] { clipboard_->writeItems({}); },
   };
+}
+
+// The platform's file-save dialog (widgets: the program is a QApplication for its tray); the
+// dialog deletes itself when closed. Without widgets there is no dialog: cancelled.
+void AppContainer::chooseSaveFile(const QString& suggested,
+                                  std::function<void(const QString&)> done) {
+  if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+    done({});
+    return;
+  }
+  auto owned = std::make_unique<QFileDialog>(
+      nullptr, languages_->currentTranslations().language().editTranslation(), suggested,
+      QStringLiteral("JSON (*.json)"));
+  owned->setAcceptMode(QFileDialog::AcceptSave);
+  owned->setFileMode(QFileDialog::AnyFile);
+  owned->selectFile(suggested);
+  owned->setAttribute(Qt::WA_DeleteOnClose);
+  QFileDialog* dialog = owned.release();  // Qt deletes it on close
+  auto answered = std::make_shared<bool>(false);
+  connect(dialog, &QFileDialog::fileSelected, this, [done, answered](const QString& path) {
+    *answered = true;
+    done(path);
+  });
+  connect(dialog, &QDialog::finished, this, [done, answered] {
+    if (!*answered) {
+      *answered = true;
+      done({});
+    }
+  });
+  dialog->open();
 }
 
 void AppContainer::startDesktopServices() {

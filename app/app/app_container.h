@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QQmlEngine;
@@ -115,6 +116,7 @@ class AppContainer : public QObject {
   QFuture<void> buildStateContainer();
   void mountRootView();
   void startDesktopServices();
+  void chooseSaveFile(const QString& suggested, std::function<void(const QString&)> done);
   ui::HistoryActions historyActions();
   void startStoreDiagnostics();
 

@@ -417,6 +417,18 @@ bool SettingsActions::exportTranslation(const QUrl& file) {
   return true;
 }
 
+void SettingsActions::exportTranslationToChosenFile() {
+  if (!services_.chooseSaveFile) {
+    return;
+  }
+  QPointer<SettingsActions> self(this);
+  services_.chooseSaveFile(suggestedExportFile().toLocalFile(), [self](const QString& chosen) {
+    if (self && !chosen.isEmpty()) {
+      self->exportTranslation(QUrl::fromLocalFile(chosen));
+    }
+  });
+}
+
 QUrl SettingsActions::webPage(const QString& page) {
   static const QString site = QStringLiteral("https://vellicor.app");
   if (page == QLatin1String("encryption")) {

@@ -58,6 +58,10 @@ class SettingsActions : public QObject {
     // desktop services, nothing to change.
     std::function<bool(bool enabled)> syncAutostart;
     std::function<void(const QUrl&)> openUrl;
+    // The file-save dialog: offers `suggestedPath`, then calls `done` with the chosen path,
+    // or with an empty one when the user cancelled. Empty: there is no dialog to offer.
+    std::function<void(const QString& suggestedPath, std::function<void(const QString&)> done)>
+        chooseSaveFile;
   };
 
   explicit SettingsActions(Services services, QObject* parent = nullptr);
@@ -112,6 +116,9 @@ class SettingsActions : public QObject {
   // That name in the user's documents folder.
   Q_INVOKABLE QUrl suggestedExportFile() const;
   Q_INVOKABLE bool exportTranslation(const QUrl& file);
+  // "Edit Translation": asks where to save (suggesting exportFileName in the documents
+  // folder), then exports there; a cancelled dialog does nothing.
+  Q_INVOKABLE void exportTranslationToChosenFile();
 
   // The maker's pages: "encryption", "feedback", "homepage", "site", "terms", "privacy".
   Q_INVOKABLE void openWebPage(const QString& page);
