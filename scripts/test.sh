@@ -77,7 +77,8 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 if build debug; then
   tier unit debug unit -j "$jobs"
-  tier desktop debug desktop -j "$jobs"
+  # One at a time: these tests drive real windows against timers, and most run serially anyway.
+  tier desktop debug desktop -j 1
 else
   failed_build unit; failed_build desktop
 fi

@@ -20,6 +20,7 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -113,11 +114,22 @@ class AppFixture : public ::testing::Test {
       ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
     }
   }
-  QQuickItem* waitItem(const QString& name) {
+  QQuickItem* waitItem(const QString& name, int ms = 10000) {
     ensureShown();
     QQuickItem* found = nullptr;
-    waitFor([&] { return (found = item(name)) != nullptr; });
+    waitFor([&] { return (found = item(name)) != nullptr; }, ms);
     return found;
+  }
+  // Taps `row` until `shown` appears (at most three taps): under load a tap can land while
+  // the pop-up is still being placed or shown.
+  QQuickItem* tapUntilShown(const QString& row, const QString& shown) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      tap(row);
+      if (QQuickItem* found = waitItem(shown, 4000)) {
+        return found;
+      }
+    }
+    return nullptr;
   }
   QQuickItem* inside(QQuickItem* root, const QString& name) { return findItem(root, name); }
 
@@ -142,19 +154,32 @@ class AppFixture : public ::testing::Test {
   }
   void tap(const QString& name) { tap(waitItem(name)); }
 
-  // Until the item stops moving: a page slide or a dialog's opening has ended (a stack view
-  // in transition takes no taps). At most two seconds.
+  // Until the item stops moving and no page is sliding: a page slide or a dialog's opening
+  // has ended (a stack view in transition takes no taps). Still means the same place over
+  // three looks 50 ms apart, so a frame that comes late under load does not pass for the end.
+  // At most four seconds.
   void waitStill(QQuickItem* item) {
     QPointer<QQuickItem> target(item);
     QRectF last;
-    for (int i = 0; i < 40 && target; ++i) {
+    int still = 0;
+    for (int i = 0; i < 80 && target; ++i) {
       const QRectF now = target->mapRectToScene(QRectF(0, 0, target->width(), target->height()));
-      if (i > 0 && now == last) {
+      still = i > 0 && now == last ? still + 1 : 0;
+      if (still >= 2 && !stackBusy(window_.contentItem())) {
         return;
       }
       last = now;
       QTest::qWait(50);
     }
+  }
+  static bool stackBusy(QQuickItem* root) {
+    if (root->metaObject()->indexOfProperty("busy") >= 0 && root->inherits("QQuickStackView") &&
+        root->property("busy").toBool()) {
+      return true;
+    }
+    const QList<QQuickItem*> children = root->childItems();
+    return std::any_of(children.begin(), children.end(),
+                       [](QQuickItem* child) { return stackBusy(child); });
   }
 
   void scrollIntoView(QQuickItem* target) {

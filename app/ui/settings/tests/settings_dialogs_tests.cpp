@@ -51,7 +51,7 @@ TEST_F(SettingsDialogsTest, ArabicMirrorsEveryPageButTheWindowSideTile) {
   EXPECT_FALSE(mirrored(row));
   EXPECT_LT(sceneX(sideSegment("Left")), sceneX(sideSegment("Right")));
 
-  tap("languageRow");
+  ASSERT_NE(tapUntilShown("languageRow", "language_ar"), nullptr);
   tap("language_ar");
   ASSERT_TRUE(waitFor([&] { return settings().locale == i18n::AppLocale::ar; }));
   ASSERT_TRUE(waitFor([&] { return item("language_ar") == nullptr; }));  // closed itself
@@ -80,8 +80,7 @@ TEST_F(SettingsDialogsTest, ArabicMirrorsEveryPageButTheWindowSideTile) {
   grab("settings-arabic");
 
   // Dialogs: the confirming action on the left.
-  tap("encryptionRow");
-  QQuickItem* ok = waitItem("okAction");
+  QQuickItem* ok = tapUntilShown("encryptionRow", "okAction");
   ASSERT_NE(ok, nullptr);
   EXPECT_LT(sceneX(ok), sceneX(item("cancelAction")));
   grab("confirm-arabic");
@@ -90,8 +89,7 @@ TEST_F(SettingsDialogsTest, ArabicMirrorsEveryPageButTheWindowSideTile) {
   settle();
 
   // About and the licence page.
-  tap("aboutRow");
-  ASSERT_NE(waitItem("aboutPage"), nullptr);
+  ASSERT_NE(tapUntilShown("aboutRow", "aboutPage"), nullptr);
   settle();
   EXPECT_TRUE(mirrored(item("aboutPage")));
   grab("about-arabic");
@@ -104,10 +102,9 @@ TEST_F(SettingsDialogsTest, ArabicMirrorsEveryPageButTheWindowSideTile) {
   restart();
   EXPECT_EQ(settings().locale, i18n::AppLocale::ar);
   openSettings();
-  tap("languageRow");
+  ASSERT_NE(tapUntilShown("languageRow", "language_system"), nullptr);
   settle();
   grab("language-dialog-arabic");
-  ASSERT_NE(waitItem("language_system"), nullptr);
   tap("language_system");
   EXPECT_TRUE(waitFor([&] { return !settings().locale.has_value(); }))
       << (settings().locale ? i18n::languageTag(*settings().locale).toStdString() : "none");
@@ -159,8 +156,7 @@ TEST_F(SettingsDialogsTest, AccentColourChangesLiveAndCancelRestoresNone) {
   writePreferences({});
   start();
   openSettings();
-  tap("colorRow");
-  QQuickItem* wheel = waitItem("colorWheel");
+  QQuickItem* wheel = tapUntilShown("colorRow", "colorWheel");
   ASSERT_NE(wheel, nullptr);
   EXPECT_FALSE(settings().primaryColor.has_value());
   grab("color-dialog");
@@ -176,8 +172,7 @@ TEST_F(SettingsDialogsTest, AccentColourChangesLiveAndCancelRestoresNone) {
   ASSERT_TRUE(waitFor([&] { return item("colorWheel") == nullptr; }));
 
   // "Dynamic color" twice from the dynamic state: the default colour, then none.
-  tap("colorRow");
-  ASSERT_NE(waitItem("dynamicColorButton"), nullptr);
+  ASSERT_NE(tapUntilShown("colorRow", "dynamicColorButton"), nullptr);
   tap("dynamicColorButton");
   ASSERT_TRUE(waitFor([&] { return settings().primaryColor.has_value(); }));
   EXPECT_EQ(settings().primaryColor->argb, 0xFF607D8Bu);
@@ -218,8 +213,7 @@ TEST_F(SettingsDialogsTest, VersionAndOwnershipLines) {
   QQuickItem* version = waitItem("versionLine");
   ASSERT_NE(version, nullptr);
   EXPECT_EQ(version->property("text").toString(), QStringLiteral("Version: " VELLICOR_VERSION));
-  tap("aboutRow");
-  ASSERT_NE(waitItem("aboutPage"), nullptr);
+  ASSERT_NE(tapUntilShown("aboutRow", "aboutPage"), nullptr);
   settle();
   EXPECT_EQ(item("ownershipLine")->property("text").toString(),
             QString::fromUtf8("© %1 Vellicor").arg(QDate::currentDate().year()));
