@@ -58,14 +58,17 @@ QProcessEnvironment peerEnvironment() {
   return env;
 }
 
-// Total size and newest modification of the files below `folder`: changes when anything is
-// written there.
-std::pair<qint64, qint64> folderState(const QString& folder) {
+// Total size and newest modification of the files below `folder` whose path holds `part`:
+// changes when anything is written to them.
+std::pair<qint64, qint64> folderState(const QString& folder, const QString& part = {}) {
   qint64 bytes = 0;
   qint64 newest = 0;
   QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
   while (it.hasNext()) {
     it.next();
+    if (!it.filePath().contains(part)) {
+      continue;
+    }
     bytes += it.fileInfo().size();
     newest = std::max(newest, it.fileInfo().lastModified().toMSecsSinceEpoch());
   }
@@ -184,6 +187,11 @@ void BareWindow(benchmark::State& state) {
   state.counters["peak_rss_MiB"] = benchmark::Counter(rss, benchmark::Counter::kAvgIterations);
 }
 
+// Vellicor's store: the files of its boxes.
+std::pair<qint64, qint64> boxState() {
+  return folderState(vellicorData, QStringLiteral("/quillet/"));
+}
+
 // Stored = the history box on disk has changed (Vellicor writes each capture through).
 void VellicorCopyToStored(benchmark::State& state) {
   Launch app(QStringLiteral(VELLICOR_EXE), {QStringLiteral("-v")}, vellicorEnvironment());
@@ -192,13 +200,17 @@ void VellicorCopyToStored(benchmark::State& state) {
     return;
   }
   QThread::msleep(1000);
+  if (boxState().first == 0) {
+    state.SkipWithError("no history box in the data folder");
+    return;
+  }
   int i = 0;
   for (auto _ : state) {
-    const auto before = folderState(vellicorData);
+    const auto before = boxState();
     QElapsedTimer clock;
     clock.start();
     Copy copy(copiedText(++i));
-    while (folderState(vellicorData) == before && clock.elapsed() < 10000) {
+    while (boxState() == before && clock.elapsed() < 10000) {
       QThread::usleep(500);
     }
     if (clock.elapsed() >= 10000) {
