@@ -17,6 +17,7 @@
 #include "i18n/translation_registry.h"
 #include "i18n/translation_scope.h"
 #include "platform/channel/local_messenger.h"
+#include "ui/about/licence_list.h"
 #include "ui/about/version_provider.h"
 #include "ui/history/card_texts.h"
 #include "ui/history/history_controller.h"
@@ -38,8 +39,10 @@
 #include "store_diagnostics.h"
 #endif
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -242,6 +245,7 @@ void AppContainer::mountRootView() {
                                 }
                               }});
   version_ = std::make_unique<ui::VersionProvider>(ui::buildProductVersion);
+  licences_ = std::make_unique<ui::LicenceList>();
   settingsActions_ = std::make_unique<ui::SettingsActions>(ui::SettingsActions::Services{
       .settings = state_->settingsProvider(),
       .accentColor = state_->accentColorProvider(),
@@ -255,11 +259,11 @@ void AppContainer::mountRootView() {
                 windowServices_ ? windowServices_->desktopServices() : nullptr;
             return services == nullptr || services->syncAutostart(enabled);
           },
-      .initTray = {},
-      .applyWindowEffect = {},
-      .checkNotificationsEnabled = {},
-      .withdrawNotifications = {},
       .openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); },
+      .chooseSaveFile =
+          [this](const QString& suggested, std::function<void(const QString&)> done) {
+            chooseSaveFile(suggested, std::move(done));
+          },
   });
   // The entry on the clipboard now is the current card.
   const auto markCurrent = [this](const records::ClipboardState& clipboard) {
@@ -301,6 +305,7 @@ void AppContainer::mountRootView() {
   context->setContextProperty(QStringLiteral("Settings"), settingsModel_.get());
   context->setContextProperty(QStringLiteral("SettingsActions"), settingsActions_.get());
   context->setContextProperty(QStringLiteral("Version"), version_.get());
+  context->setContextProperty(QStringLiteral("Licences"), licences_.get());
   context->setContextProperty(QStringLiteral("Theme"), theme_.get());
   context->setContextProperty(QStringLiteral("Icons"), icons_.get());
   context->setContextProperty(QStringLiteral("Tr"), texts_.get());
@@ -376,6 +381,36 @@ ui::HistoryActions AppContainer::historyActions() {
           },
       .clearClipboard = [this] { clipboard_->writeItems({}); },
   };
+}
+
+// The platform's file-save dialog (widgets: the program is a QApplication for its tray); the
+// dialog deletes itself when closed. Without widgets there is no dialog: cancelled.
+void AppContainer::chooseSaveFile(const QString& suggested,
+                                  std::function<void(const QString&)> done) {
+  if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+    done({});
+    return;
+  }
+  auto owned = std::make_unique<QFileDialog>(
+      nullptr, languages_->currentTranslations().language().editTranslation(), suggested,
+      QStringLiteral("JSON (*.json)"));
+  owned->setAcceptMode(QFileDialog::AcceptSave);
+  owned->setFileMode(QFileDialog::AnyFile);
+  owned->selectFile(suggested);
+  owned->setAttribute(Qt::WA_DeleteOnClose);
+  QFileDialog* dialog = owned.release();  // Qt deletes it on close
+  auto answered = std::make_shared<bool>(false);
+  connect(dialog, &QFileDialog::fileSelected, this, [done, answered](const QString& path) {
+    *answered = true;
+    done(path);
+  });
+  connect(dialog, &QDialog::finished, this, [done, answered] {
+    if (!*answered) {
+      *answered = true;
+      done({});
+    }
+  });
+  dialog->open();
 }
 
 void AppContainer::startDesktopServices() {

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QQmlEngine;
@@ -64,6 +65,7 @@ class Navigator;
 class SettingsModel;
 class SettingsActions;
 class VersionProvider;
+class LicenceList;
 }  // namespace ui
 }  // namespace vellicor
 
@@ -114,6 +116,7 @@ class AppContainer : public QObject {
   QFuture<void> buildStateContainer();
   void mountRootView();
   void startDesktopServices();
+  void chooseSaveFile(const QString& suggested, std::function<void(const QString&)> done);
   ui::HistoryActions historyActions();
   void startStoreDiagnostics();
 
@@ -148,6 +151,7 @@ class AppContainer : public QObject {
   std::unique_ptr<ui::SettingsModel> settingsModel_;
   std::unique_ptr<HistoryTools> historyTools_;
   std::unique_ptr<ui::VersionProvider> version_;
+  std::unique_ptr<ui::LicenceList> licences_;
   std::unique_ptr<ui::SettingsActions> settingsActions_;
   using CurrentEntrySubscription = state::Notifier<records::ClipboardState>::Subscription;
   std::unique_ptr<CurrentEntrySubscription> currentEntrySubscription_;

@@ -110,6 +110,15 @@ bool ProgramProcess::waitForOutput(const QString& text, int times, int ms) {
       ms);
 }
 
+int ProgramProcess::waitForExit(int ms) {
+  const bool ended = waitUntil([&] { return process_.state() == QProcess::NotRunning; }, ms);
+  output_ += QString::fromUtf8(process_.readAll());
+  if (!ended || process_.exitStatus() != QProcess::NormalExit) {
+    return -1;
+  }
+  return process_.exitCode();
+}
+
 int ProgramProcess::terminate(int ms) {
   process_.terminate();
   const bool ended = waitUntil([&] { return process_.state() == QProcess::NotRunning; }, ms);

@@ -49,6 +49,8 @@ class ProgramProcess {
   const QString& output() const { return output_; }
   bool running() const { return process_.state() == QProcess::Running; }
   qint64 pid() const { return process_.processId(); }
+  // Waits for the program to end by itself; its exit code, -1 on a crash or after the wait.
+  int waitForExit(int ms = 10000);
   // SIGTERM; the exit code, -1 on a crash or when it did not end.
   int terminate(int ms = 10000);
   void kill();

@@ -11,6 +11,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
 #include <QDBusReply>
+#include <QElapsedTimer>
 #include <QJsonArray>
 
 #include <X11/Xlib.h>
@@ -20,6 +21,10 @@ namespace {
 
 using runner::x11::X11Connection;
 using runner::x11::XWindow;
+
+bool serviceOnTheBus(const QString& name) {
+  return QDBusConnection::sessionBus().interface()->isServiceRegistered(name).value();
+}
 
 QString hex(theme::Argb argb) {
   return QStringLiteral("#%1").arg(argb, 8, 16, QLatin1Char('0'));
@@ -71,6 +76,7 @@ class Helper {
     return found;
   }
   const QStringList& lines() const { return lines_; }
+  void write(const QByteArray& bytes) { process_.write(bytes); }
 
  private:
   QProcess process_;
@@ -335,6 +341,26 @@ TEST_F(DesktopProgram, ThePortalsAccentSeedsTheSchemeAndTheDarkThemeReachesTheWi
     return output("xprop", {"-id", QString::number(*window), "_GTK_THEME_VARIANT"})
         .contains("\"dark\"");
   })) << program.output().toStdString();
+  EXPECT_EQ(program.terminate(), 0);
+}
+
+TEST_F(DesktopProgram, TheWindowEffectFollowsTheDesktopTurningDarkHalfASecondLater) {
+  Helper portal(FAKE_SETTINGS_PORTAL, {"2"});  // the desktop prefers light
+  ASSERT_TRUE(waitUntil([] { return serviceOnTheBus("org.freedesktop.portal.Desktop"); }));
+  Program program;  // theme mode "system"
+  program.start({"/startup"});
+  ASSERT_TRUE(program.waitForOutput("Start-up complete"));
+  const auto window = runner::x11::findRunnerWindow(*x11_);
+  ASSERT_TRUE(window);
+  const auto variant = [&] {
+    return output("xprop", {"-id", QString::number(*window), "_GTK_THEME_VARIANT"});
+  };
+  ASSERT_TRUE(waitUntil([&] { return variant().contains("\"light\""); }));
+  portal.write("scheme 1\n");
+  QElapsedTimer sinceTheChange;
+  sinceTheChange.start();
+  EXPECT_TRUE(waitUntil([&] { return variant().contains("\"dark\""); }));
+  EXPECT_GE(sinceTheChange.elapsed(), 450);
   EXPECT_EQ(program.terminate(), 0);
 }
 

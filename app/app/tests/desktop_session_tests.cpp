@@ -22,11 +22,13 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QStandardPaths>
 
 #include <X11/Xlib.h>
 
 #include <csignal>
 #include <cstdio>
+#include <optional>
 
 namespace vellicor::app {
 namespace {
@@ -48,8 +50,8 @@ void shoot(const QString& name) {
   EXPECT_TRUE(testing::screenshot(path)) << path.toStdString();
 }
 
-// A program the session runs beside vellicor (tray host, notification daemon), stopped at
-// the end of the test.
+// A program the session runs beside vellicor (tray host, notification daemon, a window to
+// paste into), stopped when destroyed; its standard output is read line by line.
 class Companion {
  public:
   Companion(const QString& program, const QStringList& arguments) {
@@ -64,11 +66,38 @@ class Companion {
     }
   }
   bool started() const { return started_; }
+  // The next line of output that starts with `start`, after the last one found.
+  std::optional<QString> waitForLine(const QString& start, int ms = 15000) {
+    std::optional<QString> found;
+    waitUntil(
+        [&] {
+          while (process_.canReadLine()) {
+            lines_.append(QString::fromUtf8(process_.readLine()).trimmed());
+          }
+          for (; !found && next_ < lines_.size(); ++next_) {
+            if (lines_[next_].startsWith(start)) {
+              found = lines_[next_];
+            }
+          }
+          return found.has_value();
+        },
+        ms);
+    return found;
+  }
+  const QStringList& lines() const { return lines_; }
 
  private:
   QProcess process_;
   bool started_ = false;
+  QStringList lines_;
+  qsizetype next_ = 0;
 };
+
+void run(const QString& program, const QStringList& arguments) {
+  EXPECT_FALSE(testing::runTool(program, arguments).isNull() &&
+               QStandardPaths::findExecutable(program).isEmpty())
+      << program.toStdString() << " is missing";
+}
 
 // A private bus in place of the system bus, with the fake logind on it.
 class FakeSystemBus {
@@ -136,14 +165,76 @@ class DesktopSession : public ::testing::Test {
     program_.setEnv(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), system_.address());
   }
 
-  bool popupViewable() {
-    const auto window = runner::x11::findRunnerWindow(*x11_);
-    if (!window) {
-      return false;
-    }
+  struct Box {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool viewable = false;
+  };
+  Box boxOf(runner::x11::XWindow window) {
+    Box box;
     XWindowAttributes attributes{};
-    return XGetWindowAttributes(x11_->display(), *window, &attributes) != 0 &&
-           attributes.map_state == IsViewable;
+    if (XGetWindowAttributes(x11_->display(), window, &attributes) == 0) {
+      return box;
+    }
+    Window child = 0;
+    XTranslateCoordinates(x11_->display(), window, x11_->root(), 0, 0, &box.x, &box.y, &child);
+    box.width = attributes.width;
+    box.height = attributes.height;
+    box.viewable = attributes.map_state == IsViewable;
+    return box;
+  }
+  Box popupBox() {
+    const auto window = runner::x11::findRunnerWindow(*x11_);
+    return window ? boxOf(*window) : Box{};
+  }
+  bool popupViewable() { return popupBox().viewable; }
+
+  // The program's visible windows no larger than `limit` pixels (the tray icon, its menu).
+  QList<Box> smallWindows(int limit) {
+    QList<Box> found;
+    const QByteArray ids = testing::runTool(
+        QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                    QStringLiteral("--classname"), QStringLiteral("vellicor")});
+    for (const QByteArray& id : ids.split('\n')) {
+      if (id.isEmpty()) {
+        continue;
+      }
+      const Box box = boxOf(static_cast<runner::x11::XWindow>(id.toULong()));
+      if (box.viewable && box.width <= limit && box.height <= limit) {
+        found.append(box);
+      }
+    }
+    return found;
+  }
+
+  // Right-click on the tray icon, then the menu's last entry, "Quit".
+  void quitFromTray() {
+    Box icon;
+    ASSERT_TRUE(waitUntil([&] {
+      const QList<Box> first = smallWindows(40);
+      spin(400);
+      const QList<Box> again = smallWindows(40);
+      if (first.size() != 1 || again.size() != 1 || first[0].x != again[0].x) {
+        return false;
+      }
+      icon = again[0];
+      return true;
+    })) << "no tray icon";
+    run("xdotool", {"mousemove", QString::number(icon.x + icon.width / 2),
+                    QString::number(icon.y + icon.height / 2)});
+    run("xdotool", {"click", "3"});
+    Box menu;
+    ASSERT_TRUE(waitUntil([&] {
+      for (const Box& box : smallWindows(300)) {
+        if (box.width > icon.width && box.height > icon.height) {
+          menu = box;
+          return true;
+        }
+      }
+      return false;
+    })) << "no tray menu";
+    run("xdotool", {"mousemove", QString::number(menu.x + menu.width / 2),
+                    QString::number(menu.y + menu.height * 3 / 4)});
+    run("xdotool", {"click", "1"});
   }
 
   // Copies one item and waits until the program has read it.
@@ -156,8 +247,17 @@ class DesktopSession : public ::testing::Test {
 
   securestore::testing::KeyringDaemon keyring_;
   std::unique_ptr<runner::x11::X11Connection> x11_;
-  Companion tray_{QStringLiteral("trayer"), {QStringLiteral("--edge"), QStringLiteral("bottom")}};
-  Companion notifications_{QStringLiteral("dunst"), {}};
+  Companion tray_{QStringLiteral("trayer"),
+                  {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+                   QStringLiteral("left"), QStringLiteral("--widthtype"), QStringLiteral("pixel"),
+                   QStringLiteral("--width"), QStringLiteral("120"), QStringLiteral("--height"),
+                   QStringLiteral("32"), QStringLiteral("--SetDockType"), QStringLiteral("true"),
+                   QStringLiteral("--SetPartialStrut"), QStringLiteral("true")}};
+  Companion notifications_{QStringLiteral("dunst"),
+                           {QStringLiteral("-config"), QStringLiteral("/dev/null")}};
+  Companion notifyCalls_{
+      QStringLiteral("dbus-monitor"),
+      {QStringLiteral("--session"), QStringLiteral("type='method_call',member='Notify'")}};
   FakeSystemBus system_;
   ProgramProcess program_{QStringLiteral(VELLICOR_EXE)};
   int copies_ = 0;
@@ -165,6 +265,8 @@ class DesktopSession : public ::testing::Test {
 
 TEST_F(DesktopSession, ADayWithTheHistory) {
   const QByteArray secret = "session-secret-text-8812";
+  const QByteArray pasted = "paste-me-first";
+  program_.writePreferences(QStringLiteral("\"show_notifications\": {\"bool\": true}"));
 
   // 1. Start: the pop-up slides in and draws its first frame.
   QElapsedTimer launch;
@@ -177,19 +279,66 @@ TEST_F(DesktopSession, ADayWithTheHistory) {
   spin(600);
   shoot(QStringLiteral("01-started"));
 
-  // 2. Text, HTML, an image and a file list copied in other programs.
-  copy(secret, QStringLiteral("UTF8_STRING"));
-  copy("<p>An <b>HTML</b> snippet</p>", QStringLiteral("text/html"));
+  // 2. An image, a file list, HTML and two texts copied in other programs; each new entry
+  // is announced by a notification.
   copy(pngBytes(), QStringLiteral("image/png"));
   copy("file:///etc/hostname\r\nfile:///tmp\r\n", QStringLiteral("text/uri-list"));
+  copy("<p>An <b>HTML</b> snippet</p>", QStringLiteral("text/html"));
+  copy(pasted, QStringLiteral("UTF8_STRING"));
+  copy(secret, QStringLiteral("UTF8_STRING"));
   spin(800);
   shoot(QStringLiteral("02-copied"));
+  // 5. The notifications reached the desktop's notification daemon.
+  EXPECT_TRUE(notifyCalls_.waitForLine(QStringLiteral("string \"paste-me-first\""), 5000));
+
+  // 3. Escape hides; the show hotkey slides the pop-up in; typing filters; Escape closes the
+  // search, Escape hides.
+  run("xdotool", {"key", "Escape"});
+  EXPECT_TRUE(waitUntil([&] { return !popupViewable(); }, 5000));
+  run("xdotool", {"key", "ctrl+shift+c"});
+  ASSERT_TRUE(waitUntil([&] { return popupViewable(); }, 5000)) << program_.output().toStdString();
+  spin(800);
+  run("xdotool", {"type", "--delay", "40", "paste-me"});
+  spin(900);
+  shoot(QStringLiteral("03-search"));
+
+  // 4. A click on the one card left puts its entry back on the clipboard (the notifications
+  // shown over the pop-up closed first).
+  run("dunstctl", {"close-all"});
+  spin(300);
+  const Box popup = popupBox();
+  run("xdotool",
+      {"mousemove", QString::number(popup.x + popup.width / 2), QString::number(popup.y + 110)});
+  run("xdotool", {"click", "1"});
+  EXPECT_TRUE(waitUntil([&] { return testing::readClipboard() == pasted; }, 5000));
+  spin(500);
+  shoot(QStringLiteral("04-copied-back"));
+  if (popupViewable()) {
+    run("xdotool", {"key", "Escape"});
+    spin(300);
+    run("xdotool", {"key", "Escape"});
+  }
+  EXPECT_TRUE(waitUntil([&] { return !popupViewable(); }, 5000));
+
+  // 4. The paste hotkey pastes the previous entry into the focused window.
+  {
+    Companion target(QStringLiteral(PASTE_TARGET_EXE), {});
+    ASSERT_TRUE(target.waitForLine(QStringLiteral("ready ")));
+    const QString windowId = target.lines().last().section(QLatin1Char(' '), 1);
+    run("xdotool", {"windowactivate", "--sync", windowId});
+    run("xdotool", {"key", "ctrl+shift+v"});
+    const auto text = target.waitForLine(QStringLiteral("text "));
+    ASSERT_TRUE(text) << program_.output().toStdString();
+    EXPECT_TRUE(text->contains(QString::fromLatin1(secret))) << text->toStdString();
+  }
 
   // 6. A second start shows the running one's window and ends with 0.
   EXPECT_EQ(program_.startAgain(), 0);
   EXPECT_TRUE(waitUntil([&] { return popupViewable(); }, 5000));
 
-  EXPECT_EQ(program_.terminate(), 0) << program_.output().toStdString();
+  // 5. The tray menu's quit ends the program with every write on disk.
+  quitFromTray();
+  EXPECT_EQ(program_.waitForExit(), 0) << program_.output().toStdString();
   EXPECT_FALSE(program_.output().contains(QString::fromLatin1(secret))) << "the log shows a copy";
   {
     QFile box(QDir(program_.supportDir()).filePath(QStringLiteral("quillet/history_enc.quillet")));
@@ -197,11 +346,13 @@ TEST_F(DesktopSession, ADayWithTheHistory) {
     EXPECT_FALSE(box.readAll().contains(secret)) << "the box holds a copy in the clear";
   }
   const QList<records::ClipboardEntry> stored = storedHistory(program_.dataHome());
-  ASSERT_EQ(stored.size(), 4);
-  EXPECT_EQ(stored[0].filePaths(),
+  ASSERT_EQ(stored.size(), 5);
+  // The paste put the pasted entry back on top, over the one the click copied back.
+  EXPECT_EQ(stored[0].text.value_or(QString()).toStdString(), secret.toStdString());
+  EXPECT_EQ(stored[1].text.value_or(QString()).toStdString(), pasted.toStdString());
+  EXPECT_EQ(stored[3].filePaths(),
             QStringList({QStringLiteral("/etc/hostname"), QStringLiteral("/tmp")}));
-  EXPECT_TRUE(stored[1].imageFile.has_value());
-  EXPECT_EQ(stored[3].text, QString::fromLatin1(secret));
+  EXPECT_TRUE(stored[4].imageFile.has_value());
 
   // 7. Dark theme and Arabic, then a restart: the same history in the same order, both kept.
   program_.writePreferences(

@@ -1,5 +1,6 @@
 #include "ui/about/version_provider.h"
 
+#include <QDate>
 #include <QMetaObject>
 #include <QPointer>
 
@@ -67,6 +68,14 @@ void VersionProvider::startLookup() {
 QString VersionProvider::displayVersion(const QString& productVersion) {
   const qsizetype plus = productVersion.indexOf(QLatin1Char('+'));
   return (plus < 0 ? productVersion : productVersion.left(plus)).trimmed();
+}
+
+QString VersionProvider::ownershipLine() const {
+  return ownershipLineFor(QDate::currentDate().year());
+}
+
+QString VersionProvider::ownershipLineFor(int year) {
+  return QStringLiteral("\u00A9 %1 Vellicor").arg(year);
 }
 
 void VersionProvider::finish(Status status, const QString& version) {

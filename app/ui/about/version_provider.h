@@ -34,6 +34,10 @@ class VersionProvider : public QObject {
   // Starts the lookup once; later calls do nothing.
   void load() const;
 
+  // The maker's ownership line for the year of the local clock now: "© 2026 Vellicor".
+  Q_INVOKABLE QString ownershipLine() const;
+  static QString ownershipLineFor(int year);
+
   // The part of a product version before the first "+".
   static QString displayVersion(const QString& productVersion);
 

@@ -69,6 +69,17 @@ std::unique_ptr<QMimeData> mimeDataFor(const QList<DragItem>& items) {
   return data;
 }
 
+QList<QUrl> parseUriList(const QString& uriList) {
+  QList<QUrl> uris;
+  for (QStringView line : QStringView(uriList).split(QLatin1Char('\n'))) {
+    line = line.trimmed();
+    if (!line.isEmpty() && !line.startsWith(QLatin1Char('#'))) {
+      uris.append(QUrl(line.toString(), QUrl::StrictMode));
+    }
+  }
+  return uris;
+}
+
 std::optional<QString> droppedPath(const QUrl& uri) {
   if (!uri.isValid() || !uri.isLocalFile()) {
     return std::nullopt;

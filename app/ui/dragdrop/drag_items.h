@@ -40,6 +40,9 @@ QList<DragItem> dragItemsFor(const records::ClipboardEntry& entry,
 // The drag's formats: the file URIs as text/uri-list, or the text as text/plain.
 std::unique_ptr<QMimeData> mimeDataFor(const QList<DragItem>& items);
 
+// The URIs of a text/uri-list: one per line (CRLF or LF), "#" lines are comments.
+QList<QUrl> parseUriList(const QString& uriList);
+
 // The local path of a dropped URI: file URIs of this machine only (no host, or "localhost");
 // none for links, remote files and empty paths.
 std::optional<QString> droppedPath(const QUrl& uri);

@@ -1,5 +1,7 @@
 #include "ui/dragdrop/drop_target.h"
 
+#include <algorithm>
+
 #include "core/logging/error_text.h"
 #include "ui/dragdrop/drag_items.h"
 #include "ui/dragdrop/drag_source.h"
@@ -15,6 +17,12 @@ QStringList DropTarget::formats() {
       QStringLiteral("image/png"),  QStringLiteral("image/jpeg"), QStringLiteral("image/gif"),
       QStringLiteral("image/bmp"),  QStringLiteral("image/tiff"), QStringLiteral("image/webp"),
       QStringLiteral("image/heic"), QStringLiteral("image/heif")};
+}
+
+bool DropTarget::offersStandardFormat(const QStringList& dragFormats) const {
+  const QStringList standard = formats();
+  return std::any_of(dragFormats.cbegin(), dragFormats.cend(),
+                     [&standard](const QString& format) { return standard.contains(format); });
 }
 
 bool DropTarget::acceptsDrag() const {

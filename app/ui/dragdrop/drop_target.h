@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include "ui/dragdrop/drag_items.h"
+
 #include <functional>
 
 namespace vellicor::ui::dragdrop {
@@ -19,6 +21,7 @@ class DragSource;
 class DropTarget : public QObject {
   Q_OBJECT
   Q_PROPERTY(QStringList formats READ formats CONSTANT)
+  Q_PROPERTY(QString uriListFormat READ uriListFormat CONSTANT)
 
  public:
   struct Actions {
@@ -33,12 +36,17 @@ class DropTarget : public QObject {
 
   // The formats a drag must offer one of: plain text, HTML, URIs and the clipboard's images.
   static QStringList formats();
+  static QString uriListFormat() { return QStringLiteral("text/uri-list"); }
+  // Whether a drag offering these formats shows "Drop to copy".
+  Q_INVOKABLE bool offersStandardFormat(const QStringList& dragFormats) const;
 
   // False for a drag that started from one of the window's own cards: it is offered no drop
   // and never shows "Drop to copy".
   Q_INVOKABLE bool acceptsDrag() const;
   // The drop's URIs; nothing happens when none of them is a local file.
   Q_INVOKABLE void handleDrop(const QList<QUrl>& uris);
+  // The same from the drop's text/uri-list, read as text (what other X clients send).
+  Q_INVOKABLE void handleUriList(const QString& uriList) { handleDrop(parseUriList(uriList)); }
 
  private:
   DragSource& source_;

@@ -12,7 +12,6 @@
 #include <QPointer>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <QTimer>
 
 #include <cmath>
 #include <exception>
@@ -147,43 +146,15 @@ QStringList SettingsActions::languageNames() const {
 }
 
 void SettingsActions::changeThemeMode(const QString& mode) {
-  const auto parsed = settings::themeModeFromName(mode);
-  if (!parsed) {
-    return;
+  if (const auto parsed = settings::themeModeFromName(mode)) {
+    logFailure(services_.settings.setThemeMode(*parsed), this,
+               QStringLiteral("change the theme mode"));
   }
-  QPointer<SettingsActions> self(this);
-  services_.settings.setThemeMode(*parsed)
-      .then(this,
-            [self] {
-              QTimer::singleShot(kThemeEffectDelayMs, self, [self] {
-                if (self && self->services_.applyWindowEffect) {
-                  logFailure(self->services_.applyWindowEffect(), self,
-                             QStringLiteral("apply the window effect"));
-                }
-              });
-            })
-      .onFailed(this, [](const std::exception& e) {
-        log().warning(QStringLiteral("Failed to change theme mode: %1").arg(errorText(e)));
-      });
 }
 
 void SettingsActions::toggleShowNotifications(bool value) {
-  QPointer<SettingsActions> self(this);
-  services_.settings.setShowNotifications(value)
-      .then(this,
-            [self, value] {
-              if (!self) {
-                return;
-              }
-              const auto& step = value ? self->services_.checkNotificationsEnabled
-                                       : self->services_.withdrawNotifications;
-              if (step) {
-                logFailure(step(), self, QStringLiteral("follow the notification setting"));
-              }
-            })
-      .onFailed(this, [](const std::exception& e) {
-        log().warning(QStringLiteral("Failed to change notifications: %1").arg(errorText(e)));
-      });
+  logFailure(services_.settings.setShowNotifications(value), this,
+             QStringLiteral("change notifications"));
 }
 
 std::optional<qint64> SettingsActions::parseHistoryLimit(const QString& text) {
@@ -401,13 +372,6 @@ void SettingsActions::selectLanguage(const QString& tag) {
               } else {
                 self->services_.languages.useSystemLocale();
               }
-              if (self->services_.initTray) {
-                try {
-                  self->services_.initTray().onFailed([] {});
-                } catch (...) {
-                  // The tray keeps its old texts; the language change stands.
-                }
-              }
             })
       .onFailed(this, [](const std::exception& e) {
         log().warning(QStringLiteral("Failed to change language: %1").arg(errorText(e)));
@@ -451,6 +415,18 @@ bool SettingsActions::exportTranslation(const QUrl& file) {
     return false;
   }
   return true;
+}
+
+void SettingsActions::exportTranslationToChosenFile() {
+  if (!services_.chooseSaveFile) {
+    return;
+  }
+  QPointer<SettingsActions> self(this);
+  services_.chooseSaveFile(suggestedExportFile().toLocalFile(), [self](const QString& chosen) {
+    if (self && !chosen.isEmpty()) {
+      self->exportTranslation(QUrl::fromLocalFile(chosen));
+    }
+  });
 }
 
 QUrl SettingsActions::webPage(const QString& page) {

@@ -21,12 +21,12 @@
 namespace vellicor::ui {
 
 // What the settings screen and its dialogs do beyond one setter: the operations of the rows
-// that await something (theme change then window effect, notifications, history limit, start
-// at login, encryption switch with the store reset, language switch with the tray, export of
-// a translation table, hotkey recording) and the values the rows show that are not settings
-// (the accent swatch, the language names, the truth about the history store's encryption).
-// Exposed to QML as the context property "SettingsActions". Failures the user must see are
-// emitted as errorRaised(text). UI thread only; every service must outlive this object.
+// that await something (history limit, start at login, encryption switch with the store
+// reset, language switch, export of a translation table, hotkey recording) and the values the rows
+// show that are not settings (the accent swatch, the language names, the truth about the history
+// store's encryption). Exposed to QML as the context property "SettingsActions". Failures the user
+// must see are emitted as errorRaised(text). UI thread only; every service must outlive this
+// object.
 class SettingsActions : public QObject {
   Q_OBJECT
   // The system accent colour; invalid when the system gives none.
@@ -46,7 +46,6 @@ class SettingsActions : public QObject {
   static constexpr std::uint32_t kDefaultColor = 0xFF607D8B;
   static constexpr qint64 kMinDepth = 10;
   static constexpr qint64 kMaxDepth = 10000;
-  static constexpr int kThemeEffectDelayMs = 500;
 
   struct Services {
     settings::SettingsNotifier& settings;
@@ -58,11 +57,11 @@ class SettingsActions : public QObject {
     // Makes the start-at-login entry follow the setting; false when that failed. Empty: no
     // desktop services, nothing to change.
     std::function<bool(bool enabled)> syncAutostart;
-    std::function<QFuture<void>()> initTray;
-    std::function<QFuture<void>()> applyWindowEffect;
-    std::function<QFuture<void>()> checkNotificationsEnabled;
-    std::function<QFuture<void>()> withdrawNotifications;
     std::function<void(const QUrl&)> openUrl;
+    // The file-save dialog: offers `suggestedPath`, then calls `done` with the chosen path,
+    // or with an empty one when the user cancelled. Empty: there is no dialog to offer.
+    std::function<void(const QString& suggestedPath, std::function<void(const QString&)> done)>
+        chooseSaveFile;
   };
 
   explicit SettingsActions(Services services, QObject* parent = nullptr);
@@ -75,7 +74,9 @@ class SettingsActions : public QObject {
   QStringList languageTags() const;
   QStringList languageNames() const;
 
-  // "system", "light" or "dark": stores it, then after 500 ms applies the window effect.
+  // "system", "light" or "dark". The window effect follows the theme's brightness by itself
+  // (the desktop platform watches the theme), as the notification check and withdrawal follow
+  // the notification setting and the tray menu the language.
   Q_INVOKABLE void changeThemeMode(const QString& mode);
   Q_INVOKABLE void toggleShowNotifications(bool value);
   // The history-limit dialog's text: a decimal integer (64-bit) is clamped to 10..10000 and
@@ -107,7 +108,7 @@ class SettingsActions : public QObject {
   Q_INVOKABLE static QString colorHex(const QColor& color);
   Q_INVOKABLE static QColor colorFromHex(const QString& text);
 
-  // "" follows the system. Stores the choice, switches the language, re-creates the tray.
+  // "" follows the system. Stores the choice, then switches the language.
   Q_INVOKABLE void selectLanguage(const QString& tag);
   Q_INVOKABLE void loadAllLanguages();
   // The export of the stored language's table: the suggested file name and the write.
@@ -115,6 +116,9 @@ class SettingsActions : public QObject {
   // That name in the user's documents folder.
   Q_INVOKABLE QUrl suggestedExportFile() const;
   Q_INVOKABLE bool exportTranslation(const QUrl& file);
+  // "Edit Translation": asks where to save (suggesting exportFileName in the documents
+  // folder), then exports there; a cancelled dialog does nothing.
+  Q_INVOKABLE void exportTranslationToChosenFile();
 
   // The maker's pages: "encryption", "feedback", "homepage", "site", "terms", "privacy".
   Q_INVOKABLE void openWebPage(const QString& page);

@@ -1,10 +1,15 @@
 // A settings portal for tests: serves org.freedesktop.portal.Settings.Read on the session bus
-// with the colour scheme given as the first argument (0 none, 1 dark, 2 light).
+// with the colour scheme given as the first argument (0 none, 1 dark, 2 light). A line
+// "scheme N" on standard input changes it and emits SettingChanged.
 #include <QCoreApplication>
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QSocketNotifier>
+
+#include <unistd.h>
+#include <cstdio>
 
 namespace {
 
@@ -27,6 +32,17 @@ class SettingsAdaptor : public QDBusAbstractAdaptor {
     return QDBusVariant(QVariant::fromValue(QDBusVariant(scheme_)));
   }
 
+ public:
+  void setScheme(uint scheme) {
+    scheme_ = scheme;
+    QDBusMessage changed = QDBusMessage::createSignal(
+        QStringLiteral("/org/freedesktop/portal/desktop"),
+        QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("SettingChanged"));
+    changed << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme")
+            << QVariant::fromValue(QDBusVariant(scheme));
+    QDBusConnection::sessionBus().send(changed);
+  }
+
  private:
   uint scheme_;
 };
@@ -37,7 +53,20 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const uint scheme = argc > 1 ? QString::fromLocal8Bit(argv[1]).toUInt() : 0;
   QObject root;
-  new SettingsAdaptor(&root, scheme);  // owned by root
+  auto* settings = new SettingsAdaptor(&root, scheme);  // owned by root
+  QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+  QObject::connect(&input, &QSocketNotifier::activated, [&input, settings] {
+    char line[64] = {};
+    const ssize_t n = ::read(STDIN_FILENO, line, sizeof line - 1);
+    if (n <= 0) {
+      input.setEnabled(false);
+      return;
+    }
+    unsigned next = 0;
+    if (std::sscanf(line, "scheme %u", &next) == 1) {
+      settings->setScheme(next);
+    }
+  });
   QDBusConnection bus = QDBusConnection::sessionBus();
   if (!bus.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), &root) ||
       !bus.registerService(QStringLiteral("org.freedesktop.portal.Desktop"))) {

@@ -3,6 +3,7 @@
 #include "ui/about/version_provider.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QPromise>
 #include <QSignalSpy>
 
@@ -61,6 +62,13 @@ TEST(VersionProviderTest, AFailingOrEmptyLookupIsTheFailedState) {
     EXPECT_FALSE(provider->available());
     EXPECT_EQ(provider->version(), "");
   }
+}
+
+TEST(VersionProviderTest, TheOwnershipLineCarriesTheYear) {
+  EXPECT_EQ(VersionProvider::ownershipLineFor(2026), QString::fromUtf8("© 2026 Vellicor"));
+  EXPECT_EQ(VersionProvider::ownershipLineFor(2027), QString::fromUtf8("© 2027 Vellicor"));
+  VersionProvider provider(buildProductVersion);
+  EXPECT_TRUE(provider.ownershipLine().contains(QString::number(QDate::currentDate().year())));
 }
 
 TEST(VersionProviderTest, TheBuildsVersionComesFromTheProjectVersion) {

@@ -94,6 +94,13 @@ TEST(DroppedPath, OnlyLocalFileUrisBecomePaths) {
   }
 }
 
+TEST(DroppedPath, AUriListFromAnotherClientIsReadLineByLine) {
+  EXPECT_EQ(parseUriList(QStringLiteral("file:///a/b.txt\r\n# a comment\r\nfile:///c%20d\r\n")),
+            (QList<QUrl>{QUrl("file:///a/b.txt"), QUrl("file:///c%20d")}));
+  EXPECT_EQ(parseUriList(QStringLiteral("file:///only\n")), QList<QUrl>{QUrl("file:///only")});
+  EXPECT_TRUE(parseUriList(QString()).isEmpty());
+}
+
 class DragDropTest : public ::testing::Test {
  protected:
   std::optional<ClipboardEntry> lookup(qint64 id) {

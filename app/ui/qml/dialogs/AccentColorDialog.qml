@@ -82,10 +82,13 @@ AlertDialog {
     }
 
     // Ctrl+C copies the colour as RRGGBB, Ctrl+V takes one from the clipboard (the field
-    // keeps its own copy and paste while it has the focus).
+    // keeps its own copy and paste while it has the focus). Bound for the application while
+    // the dialog is shown: the modal dialog is all the user can reach then, and a window
+    // binding would depend on which window the desktop calls focused.
     Shortcut {
-        sequence: StandardKey.Copy
-        enabled: dialog.opened && !hexField.activeFocus
+        sequences: [StandardKey.Copy]
+        context: Qt.ApplicationShortcut
+        enabled: dialog.visible && !hexField.activeFocus
         onActivated: {
             clipboardBridge.text = SettingsActions.colorHex(SettingsActions.effectiveColor);
             clipboardBridge.selectAll();
@@ -93,8 +96,9 @@ AlertDialog {
         }
     }
     Shortcut {
-        sequence: StandardKey.Paste
-        enabled: dialog.opened && !hexField.activeFocus
+        sequences: [StandardKey.Paste]
+        context: Qt.ApplicationShortcut
+        enabled: dialog.visible && !hexField.activeFocus
         onActivated: {
             clipboardBridge.text = "";
             clipboardBridge.paste();

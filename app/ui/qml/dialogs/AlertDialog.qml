@@ -42,6 +42,8 @@ Dialog {
     readonly property real _bodyWidth: Math.min(bodyWidthLimit, _available)
 
     parent: Overlay.overlay
+    // Set, not implied: the implicit width can be taken before the content is laid out.
+    width: _bodyWidth + leftPadding + rightPadding
     anchors.centerIn: parent
     modal: true
     focus: true
@@ -57,6 +59,9 @@ Dialog {
     Material.accent: Theme.primary
     Material.background: Theme.surfaceContainerHigh
     Material.foreground: Theme.onSurface
+    // Opened from a page that is not the current one (the history page's prompt under the
+    // settings screen), the dialog would not get the focus, and Escape would not reach it.
+    onOpened: if (!activeFocus) forceActiveFocus()
     onClosed: {
         const result = _completed ? _result : undefined;
         finished(result);

@@ -1,17 +1,40 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import Vellicor
 
-// One action button of a dialog: a text button, or a filled one for the confirming action.
+// One action button of a dialog: a text button, or a filled one for the confirming action
+// (a pill in the primary colour).
 Button {
     id: action
 
     property bool filled: false
 
-    flat: !filled
-    highlighted: filled
-    Material.accent: Theme.primary
-    Material.foreground: filled ? Theme.onPrimary : Theme.primary
-    font: Theme.labelLarge
+    flat: true
+    hoverEnabled: true
+    leftPadding: Theme.spacingLarge + Theme.spacing
+    rightPadding: Theme.spacingLarge + Theme.spacing
+    implicitHeight: Theme.iconButtonSize
+
+    contentItem: Label {
+        text: action.text
+        font: Theme.labelLarge
+        color: !action.enabled ? Theme.withAlpha(Theme.onSurface, 0.38)
+             : action.filled ? Theme.onPrimary : Theme.primary
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+    }
+
+    background: Rectangle {
+        implicitWidth: 64
+        radius: height / 2
+        color: {
+            if (!action.filled)
+                return action.down ? Theme.withAlpha(Theme.primary, 0.12)
+                     : action.hovered ? Theme.withAlpha(Theme.primary, 0.08) : "transparent";
+            if (!action.enabled)
+                return Theme.withAlpha(Theme.onSurface, 0.12);
+            return action.down || action.hovered ? Qt.darker(Theme.primary, 1.08) : Theme.primary;
+        }
+    }
 }

@@ -24,6 +24,8 @@ AppDialog {
         text: dialog.initialText
         placeholderText: dialog.hint
         font: Theme.bodyLarge
+        // Set, so that it follows the layout's direction (digits alone would align left).
+        horizontalAlignment: TextInput.AlignLeft
         selectByMouse: true
         focus: true
         inputMethodHints: dialog.digitsOnly ? Qt.ImhDigitsOnly : Qt.ImhNone

@@ -1,11 +1,10 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import Vellicor
 
 // Picks the UI language: "System" and the 22 languages under their own names. A choice is
 // stored and applied at once and closes the dialog; "Edit Translation" saves the stored
-// language's table as a JSON file the user chooses.
+// language's table as a JSON file the user chooses in the platform's save dialog.
 AlertDialog {
     id: dialog
 
@@ -18,7 +17,7 @@ AlertDialog {
         Accessible.name: Tr.language.editTranslation
         ToolTip.visible: hovered
         ToolTip.text: Tr.language.editTranslation
-        onClicked: exportDialog.open()
+        onClicked: SettingsActions.exportTranslationToChosenFile()
         contentItem: AppIcon { name: "editTranslation"; color: Theme.onSurface }
     }
 
@@ -53,13 +52,4 @@ AlertDialog {
             onClicked: dialog.complete(undefined)
         }
     ]
-
-    FileDialog {
-        id: exportDialog
-
-        fileMode: FileDialog.SaveFile
-        nameFilters: ["JSON (*.json)"]
-        selectedFile: SettingsActions.suggestedExportFile()
-        onAccepted: SettingsActions.exportTranslation(selectedFile)
-    }
 }

@@ -13,6 +13,10 @@ DragHandler {
 
     target: null
     enabled: entryId > 0
+    // Before the list's own flick threshold, and kept once taken: a card dragged in any
+    // direction leaves the window instead of scrolling the list (the wheel scrolls it).
+    dragThreshold: 4
+    grabPermissions: PointerHandler.CanTakeOverFromAnything
     onActiveChanged: {
         if (active)
             DragSource.startDrag(entryId, card);

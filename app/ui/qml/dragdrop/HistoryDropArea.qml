@@ -10,9 +10,8 @@ DropArea {
     property Item historyPage
 
     objectName: "historyDropArea"
-    keys: DropTarget.formats
     onEntered: drag => {
-        if (!DropTarget.acceptsDrag()) {
+        if (!DropTarget.acceptsDrag() || !DropTarget.offersStandardFormat(drag.formats)) {
             drag.accepted = false;
             return;
         }
@@ -20,15 +19,17 @@ DropArea {
         area.historyPage.dragOver = true;
     }
     onPositionChanged: drag => {
-        if (DropTarget.acceptsDrag())
+        if (area.historyPage.dragOver)
             drag.accept(Qt.CopyAction);
     }
     onExited: area.historyPage.dragOver = false
     onDropped: drop => {
+        const taken = area.historyPage.dragOver;
         area.historyPage.dragOver = false;
-        if (!DropTarget.acceptsDrag())
+        if (!taken || !DropTarget.acceptsDrag())
             return;
         drop.accept(Qt.CopyAction);
-        DropTarget.handleDrop(drop.urls);
+        if (drop.hasUrls)
+            DropTarget.handleUriList(drop.getDataAsString(DropTarget.uriListFormat));
     }
 }

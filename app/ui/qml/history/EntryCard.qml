@@ -81,6 +81,7 @@ Item {
         width: card.width
         height: body.height + Theme.spacing
         opacity: dragArea.dragging ? 0.5 : 1
+        Behavior on opacity { NumberAnimation { duration: 250 } }
 
         EntryCardBody {
             id: body

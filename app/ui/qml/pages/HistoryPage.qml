@@ -171,5 +171,6 @@ Page {
     }
     ErrorSnackBar {
         id: snackBar
-    }
+
+        objectName: "errorSnackBar"    }
 }

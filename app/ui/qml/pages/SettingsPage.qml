@@ -15,6 +15,10 @@ Page {
 
     function openDialog(name, properties, onResult) {
         const component = Qt.createComponent("qrc:/Vellicor/dialogs/" + name + ".qml");
+        if (component.status !== Component.Ready) {
+            console.warn("Cannot open dialog " + name + ": " + component.errorString());
+            return null;
+        }
         const dialog = component.createObject(page, properties);
         if (onResult)
             dialog.finished.connect(onResult);
@@ -45,8 +49,9 @@ Page {
         });
     }
 
-    // The clear-history operation joins here once it is part of the program.
+    // The clear-history operation asks its own dialog (over this page) and clears.
     function clearHistory() {
+        ClearHistory.request();
     }
 
     function openAboutPage() {

@@ -32,6 +32,7 @@ ToggleHighlight {
     ComboBox {
         id: box
 
+        objectName: dropdown.objectName + "Box"
         // The text takes 24 to maxWidth; the arrow comes after it.
         width: leftPadding + Theme.spacing
                + Math.max(24, Math.min(dropdown.maxWidth, Math.ceil(metrics.advanceWidth)))

@@ -44,7 +44,10 @@ Item {
 
     Shape {
         anchors.fill: parent
-        preferredRendererType: Shape.CurveRenderer
+
+        antialiasing: true
+        layer.enabled: true
+        layer.samples: 4
 
         ShapePath {
             fillRule: ShapePath.OddEvenFill

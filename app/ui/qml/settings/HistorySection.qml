@@ -66,7 +66,6 @@ SettingsSection {
         title: Tr.common.clear
         titleColor: Theme.error
         iconColor: Theme.error
-        // Wired to the clear-history operation once it is part of the program.
         onClicked: section.page.clearHistory()
     }
 }

@@ -12,7 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQmlContext>
+#include <QQmlEngine>
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -37,12 +39,13 @@ inline bool waitFor(const std::function<bool()>& condition, int ms = 10000) {
   return true;
 }
 
-// Depth-first over the visual tree (popups included: they live in the window's overlay).
+// Depth-first over the visual tree (popups included: they live in the window's overlay); only
+// items that are shown and have a size (what a user could tap).
 inline QQuickItem* findItem(QQuickItem* root, const QString& name) {
   if (root == nullptr) {
     return nullptr;
   }
-  if (root->objectName() == name && root->isVisible()) {
+  if (root->objectName() == name && root->isVisible() && root->width() > 0) {
     return root;
   }
   for (QQuickItem* child : root->childItems()) {
@@ -102,7 +105,16 @@ class AppFixture : public ::testing::Test {
   AppContainer& app() { return *container_; }
   ui::Navigator& navigator() { return *container_->navigator(); }
   QQuickItem* item(const QString& name) { return findItem(window_.contentItem(), name); }
+  // The pop-up's own rules may hide the window (a lost focus, the delayed start-up); a hidden
+  // window lays nothing out, so the tests show it again before they look or tap.
+  void ensureShown() {
+    if (!window_.isVisible() || !window_.isExposed()) {
+      window_.show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+    }
+  }
   QQuickItem* waitItem(const QString& name) {
+    ensureShown();
     QQuickItem* found = nullptr;
     waitFor([&] { return (found = item(name)) != nullptr; });
     return found;
@@ -113,19 +125,37 @@ class AppFixture : public ::testing::Test {
     navigator().push(QStringLiteral("SettingsPage"));
     ASSERT_TRUE(waitFor([&] { return navigator().depth() == 2; }));
     ASSERT_NE(waitItem("settingsPage"), nullptr);
-    // The push transition ends before rows are tapped.
-    QTest::qWait(400);
+    settle();
   }
 
   // Scrolls the settings list until the item is inside the window, then taps its centre.
-  void tap(QQuickItem* target) {
-    ASSERT_NE(target, nullptr);
+  void tap(QQuickItem* item) {
+    ASSERT_NE(item, nullptr);
+    QPointer<QQuickItem> target(item);
+    ensureShown();
     scrollIntoView(target);
+    waitStill(target);
+    ASSERT_FALSE(target.isNull()) << "the item went while it was being tapped";
     const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
     QTest::mouseClick(&window_, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
     QCoreApplication::processEvents();
   }
   void tap(const QString& name) { tap(waitItem(name)); }
+
+  // Until the item stops moving: a page slide or a dialog's opening has ended (a stack view
+  // in transition takes no taps). At most two seconds.
+  void waitStill(QQuickItem* item) {
+    QPointer<QQuickItem> target(item);
+    QRectF last;
+    for (int i = 0; i < 40 && target; ++i) {
+      const QRectF now = target->mapRectToScene(QRectF(0, 0, target->width(), target->height()));
+      if (i > 0 && now == last) {
+        return;
+      }
+      last = now;
+      QTest::qWait(50);
+    }
+  }
 
   void scrollIntoView(QQuickItem* target) {
     QQuickItem* scroller = item("settingsScroller");
@@ -136,8 +166,7 @@ class AppFixture : public ::testing::Test {
     qreal y = scroller->property("contentY").toReal();
     const qreal height = scroller->height();
     if (top < 0 || top + target->height() > height) {
-      const qreal maxY =
-          std::max<qreal>(0, scroller->property("contentHeight").toReal() - height);
+      const qreal maxY = std::max<qreal>(0, scroller->property("contentHeight").toReal() - height);
       y = std::clamp<qreal>(y + top - height / 3, 0, maxY);
       scroller->setProperty("contentY", y);
       QCoreApplication::processEvents();
@@ -151,6 +180,9 @@ class AppFixture : public ::testing::Test {
     }
     return false;
   }
+
+  // Lets a page slide or a dialog's opening end: a stack view in transition takes no taps.
+  void settle() { QTest::qWait(400); }
 
   void keyClick(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(&window_, key, modifiers);

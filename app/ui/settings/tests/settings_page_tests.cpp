@@ -39,8 +39,7 @@ TEST_F(SettingsPageTest, EveryRowChangesItsSettingAndARestartShowsIt) {
       {"ignoreImagesRow", "ignore_images", [](auto& s) { return s.ignoreImages; }},
       {"ignoreFilesRow", "ignore_files", [](auto& s) { return s.ignoreFiles; }},
       {"autostartRow", "autostart", [](auto& s) { return s.autostart; }},
-      {"themeRow", "theme_mode",
-       [](auto& s) { return settings::themeModeName(s.themeMode); }},
+      {"themeRow", "theme_mode", [](auto& s) { return settings::themeModeName(s.themeMode); }},
   };
   std::vector<QVariant> changed;
   for (const Row& row : rows) {
@@ -170,6 +169,18 @@ TEST_F(SettingsPageTest, HotkeyDialogRecordsAChordAndOkStoresIt) {
   ASSERT_TRUE(waitFor([&] { return recorder->hasActiveFocus(); }));
   keyClick(Qt::Key_Escape);
   ASSERT_TRUE(waitFor([&] { return item("hotkeyRecorder") == nullptr; }));
+  EXPECT_EQ(navigator().depth(), 2);
+}
+
+TEST_F(SettingsPageTest, ClearRowAsksWhatToClear) {
+  writePreferences({});
+  start();
+  openSettings();
+  tap("clearHistoryRow");
+  ASSERT_NE(waitItem("clearHistoryOption"), nullptr);
+  settle();
+  keyClick(Qt::Key_Escape);
+  ASSERT_TRUE(waitFor([&] { return item("clearHistoryOption") == nullptr; }));
   EXPECT_EQ(navigator().depth(), 2);
 }
 
