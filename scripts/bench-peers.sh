@@ -78,7 +78,7 @@ jq -rs --arg cpu "$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/
     row("launch → ready (ms)"; "VellicorReady"; "PeerReady"; .real_time; "≤ 0.5×"; .[0] <= 0.5 * .[1]),
     row("peak RSS, window shown (MiB)"; "VellicorReady"; "PeerReady"; .peak_rss_MiB;
         "≤ bare window + 25 (bare: \($bare | r2))"; .[0] <= $bare + 25),
-    row("copy → stored (ms)"; "VellicorCopyToStored"; "PeerCopyToStored"; .real_time; "≤ 0.2×"; .[0] <= 0.2 * .[1]),
+    row("copy → stored, median of 15 (ms)"; "VellicorCopyToStored"; "PeerCopyToStored"; .median_ms; "≤ 0.2×"; .[0] <= 0.2 * .[1]),
     row("search, one filter change (ms)"; "VellicorSearch"; "PeerSearch"; .real_time; "≤ 0.2×"; .[0] <= 0.2 * .[1]),
     row("bytes on disk (MiB)"; "VellicorReady"; "PeerReady"; .disk_MiB; "—"; true),
     "",

@@ -4,7 +4,8 @@
 // only: `copyq` starts its server, `copyq <command>` is a client that talks to it.
 //   <Subject>Ready        launch -> ready; counters: peak RSS with the window shown, bytes on
 //                         disk of the seeded history, the peer's client round trip
-//   <Subject>CopyToStored xclip takes the clipboard -> the new text is stored
+//   <Subject>CopyToStored xclip takes the clipboard -> the new text is stored; counter: the
+//                         median of the copies
 //   <Subject>Search       one filter change over the 10,000 entries
 //   BareWindow            a bare Qt Quick Material window: launch -> first frame; peak RSS
 #include "../startup/process_launch.h"
@@ -122,6 +123,16 @@ struct Copy {
   }
 };
 
+// The median of `values`, for the copy counters: one slow write on a loaded machine moves a mean.
+double median(std::vector<double> values) {
+  if (values.empty()) {
+    return 0;
+  }
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
 QString copiedText(int i) {
   return QStringLiteral("Copied %1 at %2: ")
       .arg(i)
@@ -204,6 +215,7 @@ void VellicorCopyToStored(benchmark::State& state) {
     state.SkipWithError("no history box in the data folder");
     return;
   }
+  std::vector<double> latencies;
   int i = 0;
   for (auto _ : state) {
     const auto before = boxState();
@@ -217,9 +229,11 @@ void VellicorCopyToStored(benchmark::State& state) {
       state.SkipWithError("the copy was not stored within 10 s");
       break;
     }
-    state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+    latencies.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+    state.SetIterationTime(latencies.back() / 1000.0);
     QThread::msleep(300);
   }
+  state.counters["median_ms"] = median(latencies);
 }
 
 // Stored = the peer's client reads the new text back as its first item (`copyq read 0`).
@@ -230,6 +244,7 @@ void PeerCopyToStored(benchmark::State& state) {
     return;
   }
   QThread::msleep(1000);
+  std::vector<double> latencies;
   int i = 0;
   for (auto _ : state) {
     const QByteArray text = copiedText(++i).toUtf8();
@@ -243,9 +258,11 @@ void PeerCopyToStored(benchmark::State& state) {
       state.SkipWithError("the copy was not stored within 10 s");
       break;
     }
-    state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) / 1e9);
+    latencies.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+    state.SetIterationTime(latencies.back() / 1000.0);
     QThread::msleep(300);
   }
+  state.counters["median_ms"] = median(latencies);
 }
 
 // The window's search as the program builds it (history, filter, views, the shown model, the
