@@ -4,13 +4,13 @@
 // survive a restart, and a SIGKILL in the middle of a burst of copies leaves a box that opens.
 // Screenshots of each step go to $VELLICOR_SESSION_OUT (default: session-screens in the working
 // folder).
-#include "app/testing/program_process.h"
 #include "core/persistence/desktop_persistence.h"
 #include "core/persistence/quillet_history_engine.h"
 #include "core/records/clipboard_entry.h"
 #include "core/securestore/keychain_secure_store.h"
 #include "core/securestore/tests/keyring_daemon.h"
 #include "i18n/translation_registry.h"
+#include "vellicor_program.h"
 #include "x11/single_instance.h"
 #include "x11/x11_connection.h"
 
@@ -33,10 +33,24 @@
 namespace vellicor::app {
 namespace {
 
-using testing::copyWithXclip;
-using testing::ProgramProcess;
-using testing::spin;
-using testing::waitUntil;
+// Copies `data` to the clipboard as `type` with xclip, which serves it until the next copy.
+bool copyWithXclip(const QByteArray& data, const QString& type) {
+  QProcess xclip;
+  xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                        QStringLiteral("-t"), type});
+  if (!xclip.waitForStarted(5000)) {
+    return false;
+  }
+  xclip.write(data);
+  xclip.closeWriteChannel();
+  return xclip.waitForFinished(5000) && xclip.exitCode() == 0;
+}
+
+QByteArray clipboardText() {
+  return toolOutput(QStringLiteral("xclip"),
+                    {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                     QStringLiteral("-o"), QStringLiteral("-t"), QStringLiteral("UTF8_STRING")});
+}
 
 QString screensDir() {
   const QString dir =
@@ -47,7 +61,8 @@ QString screensDir() {
 
 void shoot(const QString& name) {
   const QString path = QDir(screensDir()).filePath(name + QStringLiteral(".png"));
-  EXPECT_TRUE(testing::screenshot(path)) << path.toStdString();
+  run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path});
+  EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
 }
 
 // A program the session runs beside vellicor (tray host, notification daemon, a window to
@@ -92,12 +107,6 @@ class Companion {
   QStringList lines_;
   qsizetype next_ = 0;
 };
-
-void run(const QString& program, const QStringList& arguments) {
-  EXPECT_FALSE(testing::runTool(program, arguments).isNull() &&
-               QStandardPaths::findExecutable(program).isEmpty())
-      << program.toStdString() << " is missing";
-}
 
 // A private bus in place of the system bus, with the fake logind on it.
 class FakeSystemBus {
@@ -191,9 +200,9 @@ class DesktopSession : public ::testing::Test {
   // The program's visible windows no larger than `limit` pixels (the tray icon, its menu).
   QList<Box> smallWindows(int limit) {
     QList<Box> found;
-    const QByteArray ids = testing::runTool(
-        QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                    QStringLiteral("--classname"), QStringLiteral("vellicor")});
+    const QByteArray ids = toolOutput(QStringLiteral("xdotool"),
+                                      {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                       QStringLiteral("--classname"), QStringLiteral("vellicor")});
     for (const QByteArray& id : ids.split('\n')) {
       if (id.isEmpty()) {
         continue;
@@ -241,7 +250,7 @@ class DesktopSession : public ::testing::Test {
   void copy(const QByteArray& data, const QString& type) {
     ++copies_;
     ASSERT_TRUE(copyWithXclip(data, type));
-    ASSERT_TRUE(program_.waitForOutput(QStringLiteral("Clipboard state:"), copies_))
+    ASSERT_TRUE(program_.waitForOutputs(QStringLiteral("Clipboard state:"), copies_))
         << program_.output().toStdString();
   }
 
@@ -259,20 +268,19 @@ class DesktopSession : public ::testing::Test {
       QStringLiteral("dbus-monitor"),
       {QStringLiteral("--session"), QStringLiteral("type='method_call',member='Notify'")}};
   FakeSystemBus system_;
-  ProgramProcess program_{QStringLiteral(VELLICOR_EXE)};
-  int copies_ = 0;
+  Program program_{QStringLiteral(", \"show_notifications\": {\"bool\": true}"), true};
+  int copies_ = 0;  // copies the program has read, over every start
 };
 
 TEST_F(DesktopSession, ADayWithTheHistory) {
   const QByteArray secret = "session-secret-text-8812";
   const QByteArray pasted = "paste-me-first";
-  program_.writePreferences(QStringLiteral("\"show_notifications\": {\"bool\": true}"));
 
   // 1. Start: the pop-up slides in and draws its first frame.
   QElapsedTimer launch;
   launch.start();
   program_.start();
-  ASSERT_TRUE(program_.waitForOutput(QStringLiteral("First frame")))
+  ASSERT_TRUE(program_.waitForOutputs(QStringLiteral("First frame"), 1))
       << program_.output().toStdString();
   std::printf("launch -> first frame: %lld ms\n", static_cast<long long>(launch.elapsed()));
   EXPECT_TRUE(waitUntil([&] { return popupViewable(); }, 5000));
@@ -310,7 +318,7 @@ TEST_F(DesktopSession, ADayWithTheHistory) {
   run("xdotool",
       {"mousemove", QString::number(popup.x + popup.width / 2), QString::number(popup.y + 110)});
   run("xdotool", {"click", "1"});
-  EXPECT_TRUE(waitUntil([&] { return testing::readClipboard() == pasted; }, 5000));
+  EXPECT_TRUE(waitUntil([&] { return clipboardText() == pasted; }, 5000));
   spin(500);
   shoot(QStringLiteral("04-copied-back"));
   if (popupViewable()) {
@@ -356,10 +364,10 @@ TEST_F(DesktopSession, ADayWithTheHistory) {
 
   // 7. Dark theme and Arabic, then a restart: the same history in the same order, both kept.
   program_.writePreferences(
-      QStringLiteral("\"theme_mode\": {\"text\": \"dark\"}, \"locale\": {\"text\": \"ar\"}"));
-  copies_ = 0;
+      QStringLiteral("\"history_encryption\": {\"bool\": true}, \"theme_mode\": {\"text\": "
+                     "\"dark\"}, \"locale\": {\"text\": \"ar\"}"));
   program_.start();
-  ASSERT_TRUE(program_.waitForOutput(QStringLiteral("First frame")))
+  ASSERT_TRUE(program_.waitForOutputs(QStringLiteral("First frame"), 2))
       << program_.output().toStdString();
   spin(1200);
   shoot(QStringLiteral("07-dark-arabic-after-restart"));
@@ -368,9 +376,8 @@ TEST_F(DesktopSession, ADayWithTheHistory) {
 
   // 8. SIGKILL in the middle of a burst of 200 copies: the box still opens and holds every
   // burst copy it took, in order, none twice.
-  copies_ = 0;
   program_.start();
-  ASSERT_TRUE(program_.waitForOutput(QStringLiteral("Start-up complete")));
+  ASSERT_TRUE(program_.waitForOutputs(QStringLiteral("Start-up complete"), 3));
   for (int i = 0; i < 200; ++i) {
     ASSERT_TRUE(
         copyWithXclip(QStringLiteral("burst-%1").arg(i).toUtf8(), QStringLiteral("UTF8_STRING")));

@@ -39,7 +39,12 @@ class Peer : public QWidget {
     drag.exec(Qt::CopyAction);
     dragging_ = false;
   }
-  void dragEnterEvent(QDragEnterEvent* event) override { event->acceptProposedAction(); }
+  // The data is read on entering as well: Qt's X11 source answers a request for the drop's
+  // own time with nothing on this server.
+  void dragEnterEvent(QDragEnterEvent* event) override {
+    enteredText_ = event->mimeData()->text();
+    event->acceptProposedAction();
+  }
   void dragMoveEvent(QDragMoveEvent* event) override { event->acceptProposedAction(); }
   void dropEvent(QDropEvent* event) override {
     const QMimeData* data = event->mimeData();
@@ -50,16 +55,8 @@ class Peer : public QWidget {
       }
       std::printf("urls:%s\n", qPrintable(uris.join(QLatin1Char(' '))));
     } else {
-      QString text = data->text();
-      if (text.isEmpty()) {
-        // Some X11 sources answer only the charset-qualified request.
-        text = QString::fromUtf8(data->data(QStringLiteral("text/plain;charset=utf-8")));
-      }
-      std::printf("text:%s\n", qPrintable(text));
-      for (const QString& format : data->formats()) {
-        std::fprintf(stderr, "format %s: %lld bytes\n", qPrintable(format),
-                     static_cast<long long>(data->data(format).size()));
-      }
+      const QString text = data->text();
+      std::printf("text:%s\n", qPrintable(text.isEmpty() ? enteredText_ : text));
     }
     std::fflush(stdout);
     event->acceptProposedAction();
@@ -68,6 +65,7 @@ class Peer : public QWidget {
  private:
   bool source_;
   bool dragging_ = false;
+  QString enteredText_;
   QString mime_;
   QByteArray value_;
 };

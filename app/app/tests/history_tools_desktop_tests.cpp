@@ -377,10 +377,7 @@ TEST_F(HistoryToolsTest, TextDroppedByAnotherClientShowsTheHintAndIsIgnored) {
   EXPECT_FALSE(item("dropToCopy")->isVisible());
 }
 
-// Not yet passing: XDND reaches the window (enter, positions, drop; the hint shows) but the
-// dropped data arrives empty between two Qt 6.4 processes on this Xvfb (peer to peer too).
-// Run with --gtest_also_run_disabled_tests.
-TEST_F(HistoryToolsTest, DISABLED_FilesDroppedByAnotherClientBecomeAnEntry) {
+TEST_F(HistoryToolsTest, FilesDroppedByAnotherClientBecomeAnEntry) {
   QFile file(data_.filePath(QStringLiteral("dropped report.txt")));
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.close();
@@ -415,8 +412,7 @@ TEST_F(HistoryToolsTest, ACardDraggedOverItsOwnWindowShowsNoDropHintAndCopiesNot
   EXPECT_FALSE(contextObject("DragSource")->property("active").toBool());
 }
 
-// Not yet passing, like the files drop: the peer's drop arrives with an empty text.
-TEST_F(HistoryToolsTest, DISABLED_ACardDragsItsTextIntoAnotherClient) {
+TEST_F(HistoryToolsTest, ACardDragsItsTextIntoAnotherClient) {
   addEntries({text(QStringLiteral("dragged card text"), QString())});
   pump(700);
   QQuickItem* card = item("entryCard0");

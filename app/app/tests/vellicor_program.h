@@ -40,19 +40,35 @@ inline void run(const QString& program, const QStringList& arguments) {
   ASSERT_TRUE(process.waitForFinished(10000)) << program.toStdString();
 }
 
-// One vellicor with folders of its own; history encryption off (no keyring needed).
+// Runs a command to its end and gives its standard output.
+inline QByteArray toolOutput(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  process.start(program, arguments);
+  process.waitForFinished(10000);
+  return process.readAllStandardOutput();
+}
+
+// One vellicor with folders of its own; history encryption off (no keyring needed) unless
+// `encrypted`.
 class Program {
  public:
-  explicit Program(const QString& extraPreferences = {}) {
+  explicit Program(const QString& extraPreferences = {}, bool encrypted = false) {
     QDir(home_.path()).mkpath("data/vellicor");
+    writePreferences(
+        QStringLiteral("\"history_encryption\": {\"bool\": %1}").arg(encrypted ? "true" : "false") +
+        extraPreferences);
+    env_ = QProcessEnvironment::systemEnvironment();
+    env_.insert("XDG_DATA_HOME", dataHome());
+    env_.insert("XDG_CONFIG_HOME", home_.filePath("config"));
+  }
+
+  QString dataHome() const { return home_.filePath("data"); }
+  QString supportDir() const { return home_.filePath("data/vellicor"); }
+  // Writes preferences.json with `values` (the members of its "values" object).
+  void writePreferences(const QString& values) {
     QFile prefs(home_.filePath("data/vellicor/preferences.json"));
     EXPECT_TRUE(prefs.open(QIODevice::WriteOnly));
-    prefs.write(("{\"format\": 1, \"values\": {\"history_encryption\": {\"bool\": false}" +
-                 extraPreferences + "}}")
-                    .toUtf8());
-    env_ = QProcessEnvironment::systemEnvironment();
-    env_.insert("XDG_DATA_HOME", home_.filePath("data"));
-    env_.insert("XDG_CONFIG_HOME", home_.filePath("config"));
+    prefs.write(("{\"format\": 1, \"values\": {" + values + "}}").toUtf8());
   }
   ~Program() {
     if (process_.state() != QProcess::NotRunning) {
@@ -82,13 +98,21 @@ class Program {
     return second.exitCode();
   }
 
-  bool waitForOutput(const QString& text, int ms = 20000) {
+  bool waitForOutput(const QString& text, int ms = 20000) { return waitForOutputs(text, 1, ms); }
+  // Waits until `text` stands `times` times in all of the output (of every start).
+  bool waitForOutputs(const QString& text, qsizetype times, int ms = 20000) {
     return waitUntil(
         [&] {
           output_ += QString::fromUtf8(process_.readAll());
-          return output_.contains(text);
+          return output_.count(text) >= times;
         },
         ms);
+  }
+  qint64 pid() const { return process_.processId(); }
+  void kill() {
+    process_.kill();
+    process_.waitForFinished(5000);
+    output_ += QString::fromUtf8(process_.readAll());
   }
   const QString& output() const { return output_; }
   bool running() const { return process_.state() == QProcess::Running; }

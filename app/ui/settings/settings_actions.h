@@ -41,6 +41,8 @@ class SettingsActions : public QObject {
   // The 22 language tags in AppLocale order, and their own names (empty until loaded).
   Q_PROPERTY(QStringList languageTags READ languageTags CONSTANT)
   Q_PROPERTY(QStringList languageNames READ languageNames NOTIFY languageNamesChanged)
+  // The history-limit dialog's hint, the same in every language.
+  Q_PROPERTY(QString historyLimitHint READ historyLimitHint CONSTANT)
 
  public:
   static constexpr std::uint32_t kDefaultColor = 0xFF607D8B;
@@ -73,6 +75,7 @@ class SettingsActions : public QObject {
   bool encryptionUnavailable() const;
   QStringList languageTags() const;
   QStringList languageNames() const;
+  QString historyLimitHint() const { return QStringLiteral("10-10000"); }
 
   // "system", "light" or "dark". The window effect follows the theme's brightness by itself
   // (the desktop platform watches the theme), as the notification check and withdrawal follow

@@ -8,6 +8,9 @@ DropArea {
     id: area
 
     property Item historyPage
+    // The drag's URI list as read on entering: some X11 sources answer a data request only
+    // while the pointer moves, not for the drop's own time.
+    property string enteredUris
 
     objectName: "historyDropArea"
     onEntered: drag => {
@@ -16,6 +19,7 @@ DropArea {
             return;
         }
         drag.accept(Qt.CopyAction);
+        area.enteredUris = drag.hasUrls ? drag.getDataAsString(DropTarget.uriListFormat) : "";
         area.historyPage.dragOver = true;
     }
     onPositionChanged: drag => {
@@ -29,7 +33,9 @@ DropArea {
         if (!taken || !DropTarget.acceptsDrag())
             return;
         drop.accept(Qt.CopyAction);
-        if (drop.hasUrls)
-            DropTarget.handleUriList(drop.getDataAsString(DropTarget.uriListFormat));
+        if (!drop.hasUrls)
+            return;
+        const uris = drop.getDataAsString(DropTarget.uriListFormat);
+        DropTarget.handleUriList(uris.length > 0 ? uris : area.enteredUris);
     }
 }

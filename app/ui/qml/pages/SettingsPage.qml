@@ -30,7 +30,7 @@ Page {
         openDialog("HistoryLimitDialog", {
             title: Tr.settings.maxHistoryItems,
             initialText: String(Settings.historyDepth),
-            hint: "10-10000"
+            hint: SettingsActions.historyLimitHint
         }, result => {
             if (typeof result === "string")
                 SettingsActions.applyHistoryLimit(result);

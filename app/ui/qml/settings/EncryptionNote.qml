@@ -5,8 +5,14 @@ import Vellicor
 // The note below the encryption switch: what changing it does, and the link to the notes on
 // encryption (underlined, hand cursor).
 Label {
+    // The texts as styled text: a translation's "&" or "<" stays a character.
+    function escaped(text) {
+        return text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
+    }
+
     objectName: "encryptionNote"
-    text: Tr.encryption.changeWarning + " <a href=\"notes\">" + Tr.encryption.learnMore + "</a>"
+    text: escaped(Tr.encryption.changeWarning) + " <a href=\"notes\">"
+          + escaped(Tr.encryption.learnMore) + "</a>"
     textFormat: Text.StyledText
     linkColor: Theme.primary
     wrapMode: Text.Wrap

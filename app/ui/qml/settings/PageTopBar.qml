@@ -20,7 +20,6 @@ ToolBar {
 
         ToolButton {
             objectName: "backButton"
-            Accessible.name: Tr.common.cancel
             onClicked: Navigator.maybePop()
             contentItem: AppIcon {
                 name: "back"

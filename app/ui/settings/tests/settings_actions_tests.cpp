@@ -1,5 +1,5 @@
-// The settings operations that need no running program: the history limit's text and the
-// logo asset by pixel ratio.
+// The settings operations that need no running program: the history limit's text, the
+// colour dialog's hex codes and the logo asset by pixel ratio.
 #include "ui/settings/settings_actions.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +32,31 @@ TEST(SettingsActionsTest, HistoryLimitTextsAreClampedOrChangeNothing) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(SettingsActions::parseHistoryLimit(QString::fromUtf8(c.text)), c.depth);
   }
+}
+
+TEST(SettingsActionsTest, HexColourTextsAreReadStrictly) {
+  const struct {
+    const char* text;
+    QRgb rgb;  // 0: no colour
+  } cases[] = {
+      {"12ab34", 0xFF12AB34},
+      {"#12AB34", 0xFF12AB34},
+      {" 607d8b ", 0xFF607D8B},
+      {"12ab3", 0},
+      {"gggggg", 0},
+      {"#1234567", 0},
+      {"", 0},
+      {"12 ab34", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const QColor color = SettingsActions::colorFromHex(QString::fromUtf8(c.text));
+    EXPECT_EQ(color.isValid(), c.rgb != 0);
+    if (c.rgb != 0) {
+      EXPECT_EQ(color.rgba(), c.rgb);
+    }
+  }
+  EXPECT_EQ(SettingsActions::colorHex(QColor::fromRgba(0xFF607D8B)), "607D8B");
 }
 
 TEST(SettingsActionsTest, LogoAssetFollowsThePixelRatio) {
