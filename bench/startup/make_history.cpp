@@ -1,6 +1,7 @@
 // Fills the application-support folder of $XDG_DATA_HOME with N text entries of about 200
 // characters in the encrypted history box, through the application's own persistence service
-// and the desktop's keyring (so vellicor finds the key). Usage: startup_make_history N
+// and the desktop's keyring (so vellicor finds the key).
+// Usage: startup_make_history [N [LENGTH]]; with LENGTH, every text is padded to LENGTH characters.
 #include "core/persistence/desktop_persistence.h"
 #include "core/persistence/quillet_history_engine.h"
 #include "core/securestore/keychain_secure_store.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("vellicor"));
   const int count = argc > 1 ? std::atoi(argv[1]) : 10000;
+  const int length = argc > 2 ? std::atoi(argv[2]) : 0;
   const auto engine = persistence::makeOwnedQuilletHistoryEngine();
   securestore::KeychainSecureStore secure;
   i18n::TranslationRegistry languages;
@@ -38,7 +40,9 @@ int main(int argc, char** argv) {
   for (int i = 0; i < count; ++i) {
     records::ClipboardEntry entry;
     entry.id = service->nextEntryId();
-    entry.text = QStringLiteral("Entry %1: ").arg(i) + QString(190, QChar(u'a' + i % 26));
+    const QChar letter(u'a' + i % 26);
+    const QString prefix = QStringLiteral("Entry %1: ").arg(i);
+    entry.text = length > 0 ? prefix.leftJustified(length, letter) : prefix + QString(190, letter);
     entry.hash = 1'000'000 + i;
     entry.appName = QStringLiteral("Editor %1").arg(i % 7);
     entry.timestamp = start.addSecs(i);

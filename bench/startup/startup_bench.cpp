@@ -5,12 +5,12 @@
 //                      created hidden); counters: first frame of the shown root view, and the
 //                      peak RSS with the window shown
 //   BareWindow         launch -> first frame; counter: peak RSS
+#include "process_launch.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -19,61 +19,22 @@
 
 namespace {
 
+using vellicor::bench::Launch;
+using vellicor::bench::peakRssMiB;
+
 QString dataHome;  // the prepared history, made once
 
-// Peak resident set of a running process, in MiB; 0 when it cannot be read.
-double peakRssMiB(qint64 pid) {
-  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-  if (!status.open(QIODevice::ReadOnly)) {
-    return 0;
-  }
-  for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith("VmHWM:")) {
-      return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-  }
-  return 0;
+QProcessEnvironment withDataHome() {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+  return env;
 }
-
-// Starts `program` and times the moments its output first holds each marker.
-struct Launch {
-  QProcess process;
-  QElapsedTimer clock;
-  QByteArray output;
-
-  Launch(const QString& program, const QStringList& arguments) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
-    process.setProcessEnvironment(env);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    clock.start();
-    process.start(program, arguments);
-  }
-  ~Launch() {
-    process.terminate();
-    if (!process.waitForFinished(5000)) {
-      process.kill();
-      process.waitForFinished(5000);
-    }
-  }
-  // Milliseconds from launch until `marker` appeared; -1 when it did not within 20 s.
-  double waitFor(const QByteArray& marker) {
-    while (!output.contains(marker)) {
-      if (clock.elapsed() > 20000 || process.state() == QProcess::NotRunning) {
-        return -1;
-      }
-      process.waitForReadyRead(5);
-      output += process.readAll();
-    }
-    return static_cast<double>(clock.nsecsElapsed()) / 1e6;
-  }
-};
 
 void VellicorReady(benchmark::State& state) {
   double frames = 0;
   double rss = 0;
   for (auto _ : state) {
-    Launch app(QStringLiteral(VELLICOR_EXE), {QStringLiteral("-v")});
+    Launch app(QStringLiteral(VELLICOR_EXE), {QStringLiteral("-v")}, withDataHome());
     const double ready = app.waitFor("Start-up complete");
     const double frame = app.waitFor("First frame");
     if (ready < 0 || frame < 0) {
@@ -92,7 +53,7 @@ void VellicorReady(benchmark::State& state) {
 void BareWindow(benchmark::State& state) {
   double rss = 0;
   for (auto _ : state) {
-    Launch window(QStringLiteral(BARE_WINDOW_EXE), {});
+    Launch window(QStringLiteral(BARE_WINDOW_EXE), {}, withDataHome());
     const double frame = window.waitFor("first-frame");
     if (frame < 0) {
       state.SkipWithError("the bare window drew no frame");

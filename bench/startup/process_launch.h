@@ -1,0 +1,64 @@
+// Launching a program under measurement: a fresh process with its own environment, the moments
+// its output first holds a marker, and its peak resident set. Shared by the start-up and the
+// side-by-side benchmarks.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+namespace vellicor::bench {
+
+// Peak resident set of a running process, in MiB; 0 when it cannot be read.
+inline double peakRssMiB(qint64 pid) {
+  QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+  if (!status.open(QIODevice::ReadOnly)) {
+    return 0;
+  }
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("VmHWM:")) {
+      return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+  }
+  return 0;
+}
+
+// Starts `program` and times the moments its output first holds each marker; terminates it
+// when it goes out of scope.
+struct Launch {
+  QProcess process;
+  QElapsedTimer clock;
+  QByteArray output;
+
+  Launch(const QString& program, const QStringList& arguments,
+         const QProcessEnvironment& environment) {
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    clock.start();
+    process.start(program, arguments);
+  }
+  Launch(const Launch&) = delete;
+  Launch& operator=(const Launch&) = delete;
+  ~Launch() {
+    process.terminate();
+    if (!process.waitForFinished(5000)) {
+      process.kill();
+      process.waitForFinished(5000);
+    }
+  }
+  double elapsedMs() const { return static_cast<double>(clock.nsecsElapsed()) / 1e6; }
+  // Milliseconds from launch until `marker` appeared; -1 when it did not within 20 s.
+  double waitFor(const QByteArray& marker) {
+    while (!output.contains(marker)) {
+      if (clock.elapsed() > 20000 || process.state() == QProcess::NotRunning) {
+        return -1;
+      }
+      process.waitForReadyRead(5);
+      output += process.readAll();
+    }
+    return elapsedMs();
+  }
+};
+
+}  // namespace vellicor::bench

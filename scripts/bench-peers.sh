@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Vellicor and the peer clipboard manager (Debian's copyq) side by side: the same 10,000 x 1 KB
+# text history, the same machine, the same run. Installs the peer through apt-get when it is
+# missing (as root, or with sudo); the application's set-up and the test tiers never do.
+# Builds the release preset, runs bench/peers' peers_bench RUNS times (default 3), each on a
+# fresh private desktop (Xvfb, openbox, a session bus, an unlocked keyring), and prints the
+# medians over the runs with the ratios Vellicor / peer.
+#   scripts/bench-peers.sh [RUNS]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+runs=${1:-3}
+
+if ! command -v copyq >/dev/null; then
+  SUDO=()
+  if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null || { echo "bench-peers: installing copyq needs root or sudo" >&2; exit 1; }
+    SUDO=(sudo)
+  fi
+  echo "bench-peers: installing the peer (copyq)"
+  "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends copyq >/dev/null
+fi
+for tool in Xvfb xclip openbox gnome-keyring-daemon dbus-run-session jq; do
+  command -v "$tool" >/dev/null || { echo "bench-peers: $tool is missing (scripts/setup.sh test)" >&2; exit 1; }
+done
+
+cmake --preset release >/dev/null
+cmake --build --preset release --target peers_bench -j "${BUILD_JOBS:-3}" >/dev/null
+
+out=$(mktemp -d)
+. scripts/start-xvfb.sh
+sampler=""
+cleanup() {
+  [ -n "$sampler" ] && kill "$sampler" 2>/dev/null
+  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
+  return 0
+}
+trap cleanup EXIT
+# The load average every 5 s while the runs go on.
+(while :; do cut -d' ' -f1 /proc/loadavg >>"$out/load"; sleep 5; done) &
+sampler=$!
+
+for run in $(seq 1 "$runs"); do
+  echo "bench-peers: run $run of $runs"
+  start_xvfb || { echo "bench-peers: no Xvfb" >&2; exit 1; }
+  QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$(mktemp -d) dbus-run-session -- bash -c '
+    openbox >/dev/null 2>&1 &
+    keyring_home=$(mktemp -d)
+    printf pw | HOME=$keyring_home XDG_DATA_HOME=$keyring_home gnome-keyring-daemon --unlock --components=secrets >/dev/null
+    "$0" "$@"' build/release/bin/peers_bench --benchmark_out="$out/run$run.json" \
+      --benchmark_out_format=json 2>&1 | grep -v "fd limit"
+  kill "$XVFB_PID" 2>/dev/null
+  wait "$XVFB_PID" 2>/dev/null || true
+  XVFB_PID=""
+done
+
+# Medians over the runs of each run's figure (a Google Benchmark mean over its iterations); the
+# ratio is that of the medians, followed by the ratios of the single runs.
+jq -rs --arg cpu "$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')" \
+  --arg nproc "$(nproc)" --arg runs "$runs" \
+  --arg load "$(sort -n "$out/load" | awk '{a[NR]=$1} END {printf "%s to %s, median %s", a[1], a[NR], a[int((NR+1)/2)]}')" '
+  def median: sort | if length % 2 == 1 then .[length / 2 | floor]
+                     else (.[length / 2 - 1] + .[length / 2]) / 2 end;
+  def r2: . * 100 | round / 100;
+  . as $runs
+  | def one($run; name; f): [$run.benchmarks[] | select((.name | split("/")[0]) == name and .error_occurred != true) | f] | first;
+  def fig(name; f): [$runs[] | one(.; name; f) | select(. != null)] | if length == 0 then null else median end;
+  def row(what; vname; pname; f; goal; ok):
+    fig(vname; f) as $v | fig(pname; f) as $p
+    | [$runs[] | (one(.; vname; f) / one(.; pname; f)) | r2 | tostring] as $each
+    | "| \(what) | \($v | r2) | \($p | r2) | \($v / $p | r2) (\($each | join(", "))) | \(goal) | \(if ([$v, $p] | ok) then "met" else "not met" end) |";
+  fig("BareWindow"; .peak_rss_MiB) as $bare
+  | "Machine: \($nproc) x \($cpu); load average during the runs \($load); medians of \($runs | length) runs.",
+    "",
+    "| measure | Vellicor | copyq | Vellicor / copyq (each run) | goal | |",
+    "|---|---|---|---|---|---|",
+    row("launch → ready (ms)"; "VellicorReady"; "PeerReady"; .real_time; "≤ 0.5×"; .[0] <= 0.5 * .[1]),
+    row("peak RSS, window shown (MiB)"; "VellicorReady"; "PeerReady"; .peak_rss_MiB;
+        "≤ bare window + 25 (bare: \($bare | r2))"; .[0] <= $bare + 25),
+    row("copy → stored, median of 15 (ms)"; "VellicorCopyToStored"; "PeerCopyToStored"; .median_ms; "≤ 0.2×"; .[0] <= 0.2 * .[1]),
+    row("search, one filter change (ms)"; "VellicorSearch"; "PeerSearch"; .real_time; "≤ 0.2×"; .[0] <= 0.2 * .[1]),
+    row("bytes on disk (MiB)"; "VellicorReady"; "PeerReady"; .disk_MiB; "—"; true),
+    "",
+    "copyq client round trip (included once in its ready and copy → stored): \(fig("PeerReady"; .client_ms) | r2) ms"
+' "$out"/run*.json | sed 's/| — | met |/| — | |/'
+echo "bench-peers: raw results in $out"
