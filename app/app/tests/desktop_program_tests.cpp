@@ -6,6 +6,7 @@
 #include "vellicor_program.h"
 #include "x11/single_instance.h"
 #include "x11/x11_connection.h"
+#include "x11_windows.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -38,52 +39,6 @@ QString output(const QString& program, const QStringList& arguments) {
   return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-// A helper process for as long as the object lives; `readyLine` (when given) is awaited.
-class Helper {
- public:
-  Helper(const QString& program, const QStringList& arguments, const QString& readyLine = {}) {
-    process_.setProcessChannelMode(QProcess::SeparateChannels);
-    process_.start(program, arguments);
-    EXPECT_TRUE(process_.waitForStarted(10000)) << program.toStdString();
-    if (!readyLine.isEmpty()) {
-      EXPECT_TRUE(waitForLine(readyLine)) << program.toStdString();
-    }
-  }
-  ~Helper() {
-    process_.terminate();
-    if (!process_.waitForFinished(3000)) {
-      process_.kill();
-      process_.waitForFinished(3000);
-    }
-  }
-  // Waits for a line of standard output after the last one found that starts with `start`;
-  // gives the whole line.
-  std::optional<QString> waitForLine(const QString& start, int ms = 15000) {
-    std::optional<QString> found;
-    waitUntil(
-        [&] {
-          while (process_.canReadLine()) {
-            lines_.append(QString::fromUtf8(process_.readLine()).trimmed());
-          }
-          for (; !found && next_ < lines_.size(); ++next_) {
-            if (lines_[next_].startsWith(start)) {
-              found = lines_[next_];
-            }
-          }
-          return found.has_value();
-        },
-        ms);
-    return found;
-  }
-  const QStringList& lines() const { return lines_; }
-  void write(const QByteArray& bytes) { process_.write(bytes); }
-
- private:
-  QProcess process_;
-  QStringList lines_;
-  qsizetype next_ = 0;
-};
-
 class DesktopProgram : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -92,40 +47,14 @@ class DesktopProgram : public ::testing::Test {
     ASSERT_TRUE(waitUntil([&] { return !runner::x11::findRunnerWindow(*x11_); }, 10000));
   }
 
-  struct Box {
-    int x = 0, y = 0, width = 0, height = 0;
-    bool viewable = false;
-  };
-  Box boxOf(XWindow window) {
-    Box box;
-    XWindowAttributes attributes{};
-    if (XGetWindowAttributes(x11_->display(), window, &attributes) == 0) {
-      return box;
-    }
-    Window child = 0;
-    XTranslateCoordinates(x11_->display(), window, x11_->root(), 0, 0, &box.x, &box.y, &child);
-    box.width = attributes.width;
-    box.height = attributes.height;
-    box.viewable = attributes.map_state == IsViewable;
-    return box;
-  }
+  using Box = WindowBox;
+  Box boxOf(XWindow window) { return windowBox(*x11_, window); }
   bool popupViewable() {
     const auto window = runner::x11::findRunnerWindow(*x11_);
     return window && boxOf(*window).viewable;
   }
   // The program's visible windows that fit in `limit` pixels (the tray icon, the menu).
-  QList<Box> smallWindows(int limit) {
-    QList<Box> found;
-    for (const QString& id :
-         output("xdotool", {"search", "--onlyvisible", "--classname", "vellicor"})
-             .split('\n', Qt::SkipEmptyParts)) {
-      const Box box = boxOf(static_cast<XWindow>(id.toULong()));
-      if (box.viewable && box.width <= limit && box.height <= limit) {
-        found.append(box);
-      }
-    }
-    return found;
-  }
+  QList<Box> smallWindows(int limit) { return smallProgramWindows(*x11_, limit); }
   // Copies a text with xclip and waits until the program has taken a new snapshot.
   void copyAndWait(Program& program, const QString& text) {
     program.waitForOutput("\n", 0);

@@ -13,6 +13,7 @@
 #include "vellicor_program.h"
 #include "x11/single_instance.h"
 #include "x11/x11_connection.h"
+#include "x11_windows.h"
 
 #include <gtest/gtest.h>
 
@@ -64,49 +65,6 @@ void shoot(const QString& name) {
   run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path});
   EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
 }
-
-// A program the session runs beside vellicor (tray host, notification daemon, a window to
-// paste into), stopped when destroyed; its standard output is read line by line.
-class Companion {
- public:
-  Companion(const QString& program, const QStringList& arguments) {
-    process_.start(program, arguments);
-    started_ = process_.waitForStarted(5000);
-  }
-  ~Companion() {
-    process_.terminate();
-    if (!process_.waitForFinished(3000)) {
-      process_.kill();
-      process_.waitForFinished(3000);
-    }
-  }
-  bool started() const { return started_; }
-  // The next line of output that starts with `start`, after the last one found.
-  std::optional<QString> waitForLine(const QString& start, int ms = 15000) {
-    std::optional<QString> found;
-    waitUntil(
-        [&] {
-          while (process_.canReadLine()) {
-            lines_.append(QString::fromUtf8(process_.readLine()).trimmed());
-          }
-          for (; !found && next_ < lines_.size(); ++next_) {
-            if (lines_[next_].startsWith(start)) {
-              found = lines_[next_];
-            }
-          }
-          return found.has_value();
-        },
-        ms);
-    return found;
-  }
-  const QStringList& lines() const { return lines_; }
-
- private:
-  QProcess process_;
-  bool started_ = false;
-  QStringList lines_;
-  qsizetype next_ = 0;
-};
 
 // A private bus in place of the system bus, with the fake logind on it.
 class FakeSystemBus {
@@ -168,52 +126,14 @@ class DesktopSession : public ::testing::Test {
   void SetUp() override {
     x11_ = runner::x11::X11Connection::open();
     ASSERT_NE(x11_, nullptr);
-    ASSERT_TRUE(tray_.started()) << "trayer is missing";
-    ASSERT_TRUE(notifications_.started()) << "dunst is missing";
     ASSERT_TRUE(system_.ready()) << "the fake logind did not start";
     program_.setEnv(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), system_.address());
   }
 
-  struct Box {
-    int x = 0, y = 0, width = 0, height = 0;
-    bool viewable = false;
-  };
-  Box boxOf(runner::x11::XWindow window) {
-    Box box;
-    XWindowAttributes attributes{};
-    if (XGetWindowAttributes(x11_->display(), window, &attributes) == 0) {
-      return box;
-    }
-    Window child = 0;
-    XTranslateCoordinates(x11_->display(), window, x11_->root(), 0, 0, &box.x, &box.y, &child);
-    box.width = attributes.width;
-    box.height = attributes.height;
-    box.viewable = attributes.map_state == IsViewable;
-    return box;
-  }
-  Box popupBox() {
-    const auto window = runner::x11::findRunnerWindow(*x11_);
-    return window ? boxOf(*window) : Box{};
-  }
-  bool popupViewable() { return popupBox().viewable; }
+  using Box = WindowBox;
+  bool popupViewable() { return popupBox(*x11_).viewable; }
 
-  // The program's visible windows no larger than `limit` pixels (the tray icon, its menu).
-  QList<Box> smallWindows(int limit) {
-    QList<Box> found;
-    const QByteArray ids = toolOutput(QStringLiteral("xdotool"),
-                                      {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                       QStringLiteral("--classname"), QStringLiteral("vellicor")});
-    for (const QByteArray& id : ids.split('\n')) {
-      if (id.isEmpty()) {
-        continue;
-      }
-      const Box box = boxOf(static_cast<runner::x11::XWindow>(id.toULong()));
-      if (box.viewable && box.width <= limit && box.height <= limit) {
-        found.append(box);
-      }
-    }
-    return found;
-  }
+  QList<Box> smallWindows(int limit) { return smallProgramWindows(*x11_, limit); }
 
   // Right-click on the tray icon, then the menu's last entry, "Quit".
   void quitFromTray() {
@@ -256,15 +176,15 @@ class DesktopSession : public ::testing::Test {
 
   securestore::testing::KeyringDaemon keyring_;
   std::unique_ptr<runner::x11::X11Connection> x11_;
-  Companion tray_{QStringLiteral("trayer"),
-                  {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
-                   QStringLiteral("left"), QStringLiteral("--widthtype"), QStringLiteral("pixel"),
-                   QStringLiteral("--width"), QStringLiteral("120"), QStringLiteral("--height"),
-                   QStringLiteral("32"), QStringLiteral("--SetDockType"), QStringLiteral("true"),
-                   QStringLiteral("--SetPartialStrut"), QStringLiteral("true")}};
-  Companion notifications_{QStringLiteral("dunst"),
-                           {QStringLiteral("-config"), QStringLiteral("/dev/null")}};
-  Companion notifyCalls_{
+  Helper tray_{QStringLiteral("trayer"),
+               {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+                QStringLiteral("left"), QStringLiteral("--widthtype"), QStringLiteral("pixel"),
+                QStringLiteral("--width"), QStringLiteral("120"), QStringLiteral("--height"),
+                QStringLiteral("32"), QStringLiteral("--SetDockType"), QStringLiteral("true"),
+                QStringLiteral("--SetPartialStrut"), QStringLiteral("true")}};
+  Helper notifications_{QStringLiteral("dunst"),
+                        {QStringLiteral("-config"), QStringLiteral("/dev/null")}};
+  Helper notifyCalls_{
       QStringLiteral("dbus-monitor"),
       {QStringLiteral("--session"), QStringLiteral("type='method_call',member='Notify'")}};
   FakeSystemBus system_;
@@ -314,7 +234,7 @@ TEST_F(DesktopSession, ADayWithTheHistory) {
   // shown over the pop-up closed first).
   run("dunstctl", {"close-all"});
   spin(300);
-  const Box popup = popupBox();
+  const Box popup = popupBox(*x11_);
   run("xdotool",
       {"mousemove", QString::number(popup.x + popup.width / 2), QString::number(popup.y + 110)});
   run("xdotool", {"click", "1"});
@@ -330,7 +250,7 @@ TEST_F(DesktopSession, ADayWithTheHistory) {
 
   // 4. The paste hotkey pastes the previous entry into the focused window.
   {
-    Companion target(QStringLiteral(PASTE_TARGET_EXE), {});
+    Helper target(QStringLiteral(PASTE_TARGET_EXE), {});
     ASSERT_TRUE(target.waitForLine(QStringLiteral("ready ")));
     const QString windowId = target.lines().last().section(QLatin1Char(' '), 1);
     run("xdotool", {"windowactivate", "--sync", windowId});

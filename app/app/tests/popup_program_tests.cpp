@@ -4,6 +4,7 @@
 #include "vellicor_program.h"
 #include "x11/single_instance.h"
 #include "x11/x11_connection.h"
+#include "x11_windows.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -33,13 +34,7 @@ bool withWindowManager() {
   return qgetenv("VELLICOR_TEST_WM") == "1";
 }
 
-struct Geometry {
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
-  bool viewable = false;
-};
+using Geometry = WindowBox;
 
 // One vellicor with folders of its own; history encryption off (no keyring needed).
 class PopupProgram : public ::testing::Test {
@@ -54,19 +49,7 @@ class PopupProgram : public ::testing::Test {
 
   std::optional<XWindow> popup() { return runner::x11::findRunnerWindow(*x11_); }
 
-  Geometry geometry(XWindow window) {
-    Geometry g;
-    XWindowAttributes attributes{};
-    if (XGetWindowAttributes(x11_->display(), window, &attributes) == 0) {
-      return g;
-    }
-    Window child = 0;
-    XTranslateCoordinates(x11_->display(), window, x11_->root(), 0, 0, &g.x, &g.y, &child);
-    g.width = attributes.width;
-    g.height = attributes.height;
-    g.viewable = attributes.map_state == IsViewable;
-    return g;
-  }
+  Geometry geometry(XWindow window) { return windowBox(*x11_, window); }
 
   bool viewable() {
     const auto window = popup();

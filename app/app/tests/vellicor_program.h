@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -47,6 +48,52 @@ inline QByteArray toolOutput(const QString& program, const QStringList& argument
   process.waitForFinished(10000);
   return process.readAllStandardOutput();
 }
+
+// A helper process for as long as the object lives; `readyLine` (when given) is awaited.
+class Helper {
+ public:
+  Helper(const QString& program, const QStringList& arguments, const QString& readyLine = {}) {
+    process_.setProcessChannelMode(QProcess::SeparateChannels);
+    process_.start(program, arguments);
+    EXPECT_TRUE(process_.waitForStarted(10000)) << program.toStdString();
+    if (!readyLine.isEmpty()) {
+      EXPECT_TRUE(waitForLine(readyLine)) << program.toStdString();
+    }
+  }
+  ~Helper() {
+    process_.terminate();
+    if (!process_.waitForFinished(3000)) {
+      process_.kill();
+      process_.waitForFinished(3000);
+    }
+  }
+  // Waits for a line of standard output after the last one found that starts with `start`;
+  // gives the whole line.
+  std::optional<QString> waitForLine(const QString& start, int ms = 15000) {
+    std::optional<QString> found;
+    waitUntil(
+        [&] {
+          while (process_.canReadLine()) {
+            lines_.append(QString::fromUtf8(process_.readLine()).trimmed());
+          }
+          for (; !found && next_ < lines_.size(); ++next_) {
+            if (lines_[next_].startsWith(start)) {
+              found = lines_[next_];
+            }
+          }
+          return found.has_value();
+        },
+        ms);
+    return found;
+  }
+  const QStringList& lines() const { return lines_; }
+  void write(const QByteArray& bytes) { process_.write(bytes); }
+
+ private:
+  QProcess process_;
+  QStringList lines_;
+  qsizetype next_ = 0;
+};
 
 // One vellicor with folders of its own; history encryption off (no keyring needed) unless
 // `encrypted`.
