@@ -4,6 +4,7 @@
 #include "core/filter/filtered_history.h"
 #include "core/history/future_utils.h"
 #include "core/history/history_notifier.h"
+#include "history/bench_history.h"
 
 #include <QCoreApplication>
 
@@ -15,39 +16,11 @@ namespace {
 
 using vellicor::records::ClipboardEntry;
 
-constexpr int kEntries = 10000;
+constexpr int kEntries = vellicor::bench::kHistoryEntries;
 constexpr int kUnpinned = 9000;  // every tenth entry is pinned
 
-// Texts of mixed sizes (a few of them very long), some file and image entries, ~10% pinned.
 QList<ClipboardEntry> makeHistory() {
-  std::mt19937 random(42);
-  const QStringList words = {"alpha",   "Beta",  "gamma", "delta", "Report",    "invoice",
-                             "meeting", "notes", "Lorem", "ipsum", "clipboard", "paste"};
-  QList<ClipboardEntry> list;
-  list.reserve(kEntries);
-  const QDateTime now = QDateTime::currentDateTimeUtc();
-  for (int i = 0; i < kEntries; ++i) {
-    ClipboardEntry e;
-    e.id = kEntries - i;
-    e.hash = static_cast<std::int64_t>(random()) << 20 | i;
-    e.appName = QStringLiteral("App %1").arg(i % 17);
-    e.isFavorite = i % 10 == 0;
-    e.timestamp = now.addSecs(-i);
-    if (i % 20 == 7) {
-      e.imageFile = QStringLiteral("img%1.png").arg(i);
-    } else if (i % 20 == 11) {
-      e.files = {{QStringLiteral("/home/me/Documents/file_%1.pdf").arg(i), false}};
-    } else {
-      QString text;
-      const int length = i % 500 == 0 ? 200000 : 20 + static_cast<int>(random() % 400);
-      while (text.size() < length) {
-        text += words[static_cast<int>(random() % words.size())] + QLatin1Char(' ');
-      }
-      e.text = text;
-    }
-    list.append(e);
-  }
-  return list;
+  return vellicor::bench::makeBenchHistory();
 }
 
 const QList<ClipboardEntry>& history() {

@@ -3,6 +3,7 @@
 // same history as bench/history (texts of 20 to 400 characters, one in 500 of 200,000; every
 // 20th entry an image, every 20th a file; every tenth pinned).
 #include "core/filter/history_views.h"
+#include "history/bench_history.h"
 #include "ui/models/history_list_model.h"
 #include "ui/search/search_controller.h"
 
@@ -16,37 +17,10 @@ namespace {
 
 using vellicor::records::ClipboardEntry;
 
-constexpr int kEntries = 10000;
+constexpr int kEntries = vellicor::bench::kHistoryEntries;
 
 QList<ClipboardEntry> makeHistory() {
-  std::mt19937 random(42);
-  const QStringList words = {"alpha",   "Beta",  "gamma", "delta", "Report",    "invoice",
-                             "meeting", "notes", "Lorem", "ipsum", "clipboard", "paste"};
-  QList<ClipboardEntry> list;
-  list.reserve(kEntries);
-  const QDateTime now = QDateTime::currentDateTimeUtc();
-  for (int i = 0; i < kEntries; ++i) {
-    ClipboardEntry e;
-    e.id = kEntries - i;
-    e.hash = static_cast<std::int64_t>(random()) << 20 | i;
-    e.appName = QStringLiteral("App %1").arg(i % 17);
-    e.isFavorite = i % 10 == 0;
-    e.timestamp = now.addSecs(-i);
-    if (i % 20 == 7) {
-      e.imageFile = QStringLiteral("img%1.png").arg(i);
-    } else if (i % 20 == 11) {
-      e.files = {{QStringLiteral("/home/me/Documents/file_%1.pdf").arg(i), false}};
-    } else {
-      QString text;
-      const int length = i % 500 == 0 ? 200000 : 20 + static_cast<int>(random() % 400);
-      while (text.size() < length) {
-        text += words[static_cast<int>(random() % words.size())] + QLatin1Char(' ');
-      }
-      e.text = text;
-    }
-    list.append(e);
-  }
-  return list;
+  return vellicor::bench::makeBenchHistory();
 }
 
 // The window's search as the program builds it: history, filter, views, the shown model and
