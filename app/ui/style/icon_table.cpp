@@ -129,31 +129,31 @@ bool IconTable::fontsLoaded() const {
 
 const IconSpec* IconTable::lookup(const QString& name) const {
   const QByteArray utf8 = name.toUtf8();
-  const IconSpec* spec = findIcon(std::string_view(utf8.constData(), std::size_t(utf8.size())));
-  if (spec == nullptr && !warned_.contains(name)) {
+  const IconSpec* entry = findIcon(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+  if (entry == nullptr && !warned_.contains(name)) {
     warned_.append(name);
     qCWarning(lcIcons) << "Unknown icon" << name;
   }
-  return spec;
+  return entry;
 }
 
 QString IconTable::glyph(const QString& name) const {
-  const IconSpec* spec = lookup(name);
-  if (spec == nullptr) {
+  const IconSpec* entry = lookup(name);
+  if (entry == nullptr) {
     return {};
   }
-  const char32_t code = spec->codePoint;
+  const char32_t code = entry->codePoint;
   return QString::fromUcs4(&code, 1);
 }
 
 QString IconTable::family(const QString& name) const {
-  const IconSpec* spec = lookup(name);
-  return spec == nullptr ? QString() : QString::fromLatin1(iconFontFile(spec->font).family);
+  const IconSpec* entry = lookup(name);
+  return entry == nullptr ? QString() : QString::fromLatin1(iconFontFile(entry->font).family);
 }
 
 bool IconTable::mirrorsInRightToLeft(const QString& name) const {
-  const IconSpec* spec = lookup(name);
-  return spec != nullptr && spec->mirrorsInRightToLeft;
+  const IconSpec* entry = lookup(name);
+  return entry != nullptr && entry->mirrorsInRightToLeft;
 }
 
 bool IconTable::contains(const QString& name) const {

@@ -92,7 +92,7 @@ void XdgAutostartEntry::remove() {
 
 std::optional<fs::path> defaultAutostartFile(const char* xdgConfigHome, const char* home) {
   fs::path config;
-  // The base directory specification ignores a relative XDG_CONFIG_HOME.
+  // A relative XDG_CONFIG_HOME counts as unset, as the XDG base directory rules say.
   if (xdgConfigHome != nullptr && xdgConfigHome[0] == '/') {
     config = xdgConfigHome;
   } else if (home != nullptr && home[0] == '/') {
