@@ -209,12 +209,7 @@ QFuture<void> AppContainer::buildStateContainer() {
       .version = QCoreApplication::applicationVersion(),
       .isMounted = [this] { return rootItem_ != nullptr; },
       .newEntryNotifier = [this] { return desktopPlatform_->newEntryNotifier(); },
-      .showErrorSnackBar =
-          [this](const QString& message) {
-            if (historyController_) {
-              historyController_->showErrorSnackBar(message);
-            }
-          },
+      .showErrorSnackBar = [this](const QString& message) { showErrorSnackBar(message); },
   };
   state_ = std::make_unique<AppState>(
       StateOverrides{
@@ -228,22 +223,17 @@ void AppContainer::mountRootView() {
   historyModel_ = std::make_unique<ui::HistoryListModel>(
       state_->filteredHistoryProvider(), [this] { return persistence_->imagesDir(); });
   settingsModel_ = std::make_unique<ui::SettingsModel>(state_->settingsProvider());
-  historyTools_ = std::make_unique<HistoryTools>(
-      HistoryTools::Parts{.state = *state_,
-                          .clipboard = *clipboard_,
-                          .shown = *historyModel_,
-                          .hideWindow =
-                              [this] {
-                                if (windowServices_) {
-                                  windowServices_->popup().hideWindow();
-                                }
-                              },
-                          .showErrorSnackBar =
-                              [this](const QString& message) {
-                                if (historyController_) {
-                                  historyController_->showErrorSnackBar(message);
-                                }
-                              }});
+  historyTools_ = std::make_unique<HistoryTools>(HistoryTools::Parts{
+      .state = *state_,
+      .clipboard = *clipboard_,
+      .shown = *historyModel_,
+      .hideWindow =
+          [this] {
+            if (windowServices_) {
+              windowServices_->popup().hideWindow();
+            }
+          },
+      .showErrorSnackBar = [this](const QString& message) { showErrorSnackBar(message); }});
   version_ = std::make_unique<ui::VersionProvider>(ui::buildProductVersion);
   licences_ = std::make_unique<ui::LicenceList>();
   settingsActions_ = std::make_unique<ui::SettingsActions>(ui::SettingsActions::Services{
@@ -358,7 +348,7 @@ void AppContainer::mountRootView() {
 ui::HistoryActions AppContainer::historyActions() {
   const auto reportFailure = [this](QFuture<history::HistoryList> done) {
     done.onFailed(this, [this](const std::exception& error) {
-      historyController_->showErrorSnackBar(QString::fromUtf8(error.what()));
+      showErrorSnackBar(QString::fromUtf8(error.what()));
       return history::HistoryList();
     });
   };
@@ -381,6 +371,13 @@ ui::HistoryActions AppContainer::historyActions() {
           },
       .clearClipboard = [this] { clipboard_->writeItems({}); },
   };
+}
+
+// On the history page; before the views are mounted there is nowhere to show it.
+void AppContainer::showErrorSnackBar(const QString& message) {
+  if (historyController_) {
+    historyController_->showErrorSnackBar(message);
+  }
 }
 
 // The platform's file-save dialog (widgets: the program is a QApplication for its tray); the

@@ -117,6 +117,7 @@ class AppContainer : public QObject {
   void mountRootView();
   void startDesktopServices();
   void chooseSaveFile(const QString& suggested, std::function<void(const QString&)> done);
+  void showErrorSnackBar(const QString& message);
   ui::HistoryActions historyActions();
   void startStoreDiagnostics();
 
