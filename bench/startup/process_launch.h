@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QThread>
+
+#include <benchmark/benchmark.h>
 
 namespace vellicor::bench {
 
@@ -60,5 +63,24 @@ struct Launch {
     return elapsedMs();
   }
 };
+
+// The floor the program is measured against: `program`, a bare Qt Quick Material window, from
+// launch to its first frame (manual time), and its peak resident set once shown.
+inline void measureBareWindow(benchmark::State& state, const QString& program,
+                              const QProcessEnvironment& environment) {
+  double rss = 0;
+  for (auto _ : state) {
+    Launch window(program, {}, environment);
+    const double frame = window.waitFor("first-frame");
+    if (frame < 0) {
+      state.SkipWithError("the bare window drew no frame");
+      break;
+    }
+    state.SetIterationTime(frame / 1000.0);
+    QThread::msleep(300);
+    rss += peakRssMiB(window.process.processId());
+  }
+  state.counters["peak_rss_MiB"] = benchmark::Counter(rss, benchmark::Counter::kAvgIterations);
+}
 
 }  // namespace vellicor::bench

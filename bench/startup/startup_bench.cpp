@@ -20,6 +20,7 @@
 namespace {
 
 using vellicor::bench::Launch;
+using vellicor::bench::measureBareWindow;
 using vellicor::bench::peakRssMiB;
 
 QString dataHome;  // the prepared history, made once
@@ -51,19 +52,7 @@ void VellicorReady(benchmark::State& state) {
 }
 
 void BareWindow(benchmark::State& state) {
-  double rss = 0;
-  for (auto _ : state) {
-    Launch window(QStringLiteral(BARE_WINDOW_EXE), {}, withDataHome());
-    const double frame = window.waitFor("first-frame");
-    if (frame < 0) {
-      state.SkipWithError("the bare window drew no frame");
-      break;
-    }
-    state.SetIterationTime(frame / 1000.0);
-    QThread::msleep(300);
-    rss += peakRssMiB(window.process.processId());
-  }
-  state.counters["peak_rss_MiB"] = benchmark::Counter(rss, benchmark::Counter::kAvgIterations);
+  measureBareWindow(state, QStringLiteral(BARE_WINDOW_EXE), withDataHome());
 }
 
 BENCHMARK(VellicorReady)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

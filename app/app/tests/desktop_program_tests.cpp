@@ -97,18 +97,9 @@ TEST_F(DesktopProgram, TrayIconTogglesTheMenuStaysOverThePopupAndQuitKeepsTheLas
   Program program;
   program.start({"/startup"});
   ASSERT_TRUE(program.waitForOutput("Start-up complete"));
-  // The icon may be embedded afresh while the tray settles: take one that stays put.
-  Box icon;
-  ASSERT_TRUE(waitUntil([&] {
-    const QList<Box> first = smallWindows(40);
-    spin(500);
-    const QList<Box> again = smallWindows(40);
-    if (first.size() != 1 || again.size() != 1 || first[0].x != again[0].x) {
-      return false;
-    }
-    icon = again[0];
-    return true;
-  })) << program.output().toStdString();
+  const std::optional<Box> settled = waitForTrayIcon(*x11_);
+  ASSERT_TRUE(settled) << program.output().toStdString();
+  const Box icon = *settled;
   const auto clickIcon = [&](int button) {
     run("xdotool", {"mousemove", QString::number(icon.x + icon.width / 2),
                     QString::number(icon.y + icon.height / 2)});
@@ -129,16 +120,9 @@ TEST_F(DesktopProgram, TrayIconTogglesTheMenuStaysOverThePopupAndQuitKeepsTheLas
   copyAndWait(program, "copied right before the quit");
 
   clickIcon(3);
-  Box menu;
-  ASSERT_TRUE(waitUntil([&] {
-    for (const Box& box : smallWindows(300)) {
-      if (box.width > icon.width && box.height > icon.height) {
-        menu = box;
-        return true;
-      }
-    }
-    return false;
-  }));
+  const std::optional<Box> opened = waitForTrayMenu(*x11_, icon);
+  ASSERT_TRUE(opened);
+  const Box menu = *opened;
   // Opened over the visible pop-up, the menu stays until an item is chosen.
   spin(500);
   EXPECT_EQ(smallWindows(300).size(), 2);

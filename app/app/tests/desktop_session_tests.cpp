@@ -133,36 +133,17 @@ class DesktopSession : public ::testing::Test {
   using Box = WindowBox;
   bool popupViewable() { return popupBox(*x11_).viewable; }
 
-  QList<Box> smallWindows(int limit) { return smallProgramWindows(*x11_, limit); }
-
   // Right-click on the tray icon, then the menu's last entry, "Quit".
   void quitFromTray() {
-    Box icon;
-    ASSERT_TRUE(waitUntil([&] {
-      const QList<Box> first = smallWindows(40);
-      spin(400);
-      const QList<Box> again = smallWindows(40);
-      if (first.size() != 1 || again.size() != 1 || first[0].x != again[0].x) {
-        return false;
-      }
-      icon = again[0];
-      return true;
-    })) << "no tray icon";
-    run("xdotool", {"mousemove", QString::number(icon.x + icon.width / 2),
-                    QString::number(icon.y + icon.height / 2)});
+    const std::optional<Box> icon = waitForTrayIcon(*x11_);
+    ASSERT_TRUE(icon) << "no tray icon";
+    run("xdotool", {"mousemove", QString::number(icon->x + icon->width / 2),
+                    QString::number(icon->y + icon->height / 2)});
     run("xdotool", {"click", "3"});
-    Box menu;
-    ASSERT_TRUE(waitUntil([&] {
-      for (const Box& box : smallWindows(300)) {
-        if (box.width > icon.width && box.height > icon.height) {
-          menu = box;
-          return true;
-        }
-      }
-      return false;
-    })) << "no tray menu";
-    run("xdotool", {"mousemove", QString::number(menu.x + menu.width / 2),
-                    QString::number(menu.y + menu.height * 3 / 4)});
+    const std::optional<Box> menu = waitForTrayMenu(*x11_, *icon);
+    ASSERT_TRUE(menu) << "no tray menu";
+    run("xdotool", {"mousemove", QString::number(menu->x + menu->width / 2),
+                    QString::number(menu->y + menu->height * 3 / 4)});
     run("xdotool", {"click", "1"});
   }
 

@@ -39,4 +39,33 @@ QList<WindowBox> smallProgramWindows(runner::x11::X11Connection& x11, int limit)
   return found;
 }
 
+std::optional<WindowBox> waitForTrayIcon(runner::x11::X11Connection& x11) {
+  std::optional<WindowBox> icon;
+  waitUntil([&] {
+    const QList<WindowBox> first = smallProgramWindows(x11, 40);
+    spin(500);
+    const QList<WindowBox> again = smallProgramWindows(x11, 40);
+    if (first.size() != 1 || again.size() != 1 || first[0].x != again[0].x) {
+      return false;
+    }
+    icon = again[0];
+    return true;
+  });
+  return icon;
+}
+
+std::optional<WindowBox> waitForTrayMenu(runner::x11::X11Connection& x11, const WindowBox& icon) {
+  std::optional<WindowBox> menu;
+  waitUntil([&] {
+    for (const WindowBox& box : smallProgramWindows(x11, 300)) {
+      if (box.width > icon.width && box.height > icon.height) {
+        menu = box;
+        return true;
+      }
+    }
+    return false;
+  });
+  return menu;
+}
+
 }  // namespace vellicor::app

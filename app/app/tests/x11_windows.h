@@ -7,6 +7,8 @@
 
 #include <QList>
 
+#include <optional>
+
 namespace vellicor::app {
 
 struct WindowBox {
@@ -26,5 +28,12 @@ WindowBox popupBox(runner::x11::X11Connection& x11);
 
 // The program's visible windows no larger than `limit` pixels (the tray icon, its menu).
 QList<WindowBox> smallProgramWindows(runner::x11::X11Connection& x11, int limit);
+
+// The program's tray icon once it stays put (the tray may embed it afresh while it settles);
+// none within 15 s.
+std::optional<WindowBox> waitForTrayIcon(runner::x11::X11Connection& x11);
+
+// The tray icon's open menu: the program's small window larger than the icon; none within 15 s.
+std::optional<WindowBox> waitForTrayMenu(runner::x11::X11Connection& x11, const WindowBox& icon);
 
 }  // namespace vellicor::app
