@@ -8,12 +8,12 @@
 #include "app/app_container.h"
 #include "app/app_state.h"
 #include "app/runner_host.h"
+#include "app/testing/quick_items.h"
 #include "i18n/translation_registry.h"
 #include "platform/channel/local_messenger.h"
 #include "ui/root/navigator.h"
 
 #include <QClipboard>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -28,6 +28,10 @@
 namespace vellicor::screens {
 
 namespace {
+
+using app::testing::findItem;
+using app::testing::pump;
+using app::testing::waitFor;
 
 int qmlWarnings = 0;
 QtMessageHandler previousHandler = nullptr;
@@ -45,32 +49,6 @@ void countQmlWarnings(QtMsgType type, const QMessageLogContext& context, const Q
     ++qmlWarnings;
   }
   previousHandler(type, context, message);
-}
-
-bool waitFor(const std::function<bool()>& condition, int ms) {
-  const QDeadlineTimer deadline(ms);
-  while (!condition()) {
-    if (deadline.hasExpired()) {
-      return false;
-    }
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
-
-QQuickItem* findItem(QQuickItem* item, const QString& name) {
-  if (item == nullptr) {
-    return nullptr;
-  }
-  if (item->objectName() == name) {
-    return item;
-  }
-  for (QQuickItem* child : item->childItems()) {
-    if (QQuickItem* found = findItem(child, name)) {
-      return found;
-    }
-  }
-  return nullptr;
 }
 
 int failures = 0;
@@ -91,7 +69,7 @@ QQuickItem* SceneContext::root() const {
 }
 
 void SceneContext::wait(int ms) const {
-  waitFor([] { return false; }, ms);
+  pump(ms);
 }
 
 QQuickItem* SceneContext::find(const QString& name) const {

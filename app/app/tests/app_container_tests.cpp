@@ -5,6 +5,7 @@
 #include "app/app_main.h"
 #include "app/desktop_platform.h"
 #include "app/runner_host.h"
+#include "app/testing/quick_items.h"
 #include "core/logging/logger.h"
 #include "i18n/translation_registry.h"
 #include "platform/channel/local_messenger.h"
@@ -13,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -29,17 +29,7 @@
 namespace vellicor::app {
 namespace {
 
-template <class Condition>
-bool waitFor(Condition condition, int ms = 10000) {
-  QDeadlineTimer deadline(ms);
-  while (!condition()) {
-    if (deadline.hasExpired()) {
-      return false;
-    }
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
+using app::testing::waitFor;
 
 class AppContainerTest : public ::testing::Test {
  protected:

@@ -5,12 +5,12 @@
 #include "app/app_container.h"
 #include "app/app_state.h"
 #include "app/runner_host.h"
+#include "app/testing/quick_items.h"
 #include "platform/channel/local_messenger.h"
 
 #include <gtest/gtest.h>
 
 #include <QClipboard>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -26,38 +26,10 @@
 namespace vellicor::app {
 namespace {
 
+using app::testing::findItem;
+using app::testing::pump;
+using app::testing::waitFor;
 using records::ClipboardEntry;
-
-template <class Condition>
-bool waitFor(Condition condition, int ms = 10000) {
-  QDeadlineTimer deadline(ms);
-  while (!condition()) {
-    if (deadline.hasExpired()) {
-      return false;
-    }
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
-
-void pump(int ms) {
-  waitFor([] { return false; }, ms);
-}
-
-QQuickItem* findItem(QQuickItem* item, const QString& name) {
-  if (item == nullptr) {
-    return nullptr;
-  }
-  if (item->objectName() == name) {
-    return item;
-  }
-  for (QQuickItem* child : item->childItems()) {
-    if (QQuickItem* found = findItem(child, name)) {
-      return found;
-    }
-  }
-  return nullptr;
-}
 
 class HistoryToolsTest : public ::testing::Test {
  protected:

@@ -5,10 +5,10 @@
 // preferences say otherwise, items found by object name, taps and keys through the window.
 #include "app/app_container.h"
 #include "app/runner_host.h"
+#include "app/testing/quick_items.h"
 #include "platform/channel/local_messenger.h"
 #include "ui/root/navigator.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -28,34 +28,6 @@
 #include <memory>
 
 namespace vellicor::app::testing {
-
-inline bool waitFor(const std::function<bool()>& condition, int ms = 10000) {
-  QDeadlineTimer deadline(ms);
-  while (!condition()) {
-    if (deadline.hasExpired()) {
-      return false;
-    }
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
-
-// Depth-first over the visual tree (popups included: they live in the window's overlay); only
-// items that are shown and have a size (what a user could tap).
-inline QQuickItem* findItem(QQuickItem* root, const QString& name) {
-  if (root == nullptr) {
-    return nullptr;
-  }
-  if (root->objectName() == name && root->isVisible() && root->width() > 0) {
-    return root;
-  }
-  for (QQuickItem* child : root->childItems()) {
-    if (QQuickItem* found = findItem(child, name)) {
-      return found;
-    }
-  }
-  return nullptr;
-}
 
 class AppFixture : public ::testing::Test {
  protected:
@@ -105,7 +77,8 @@ class AppFixture : public ::testing::Test {
 
   AppContainer& app() { return *container_; }
   ui::Navigator& navigator() { return *container_->navigator(); }
-  QQuickItem* item(const QString& name) { return findItem(window_.contentItem(), name); }
+  // Items by object name, only those shown and with a size (what a user could tap).
+  QQuickItem* item(const QString& name) { return findShownItem(window_.contentItem(), name); }
   // The pop-up's own rules may hide the window (a lost focus, the delayed start-up); a hidden
   // window lays nothing out, so the tests show it again before they look or tap.
   void ensureShown() {
@@ -131,7 +104,7 @@ class AppFixture : public ::testing::Test {
     }
     return nullptr;
   }
-  QQuickItem* inside(QQuickItem* root, const QString& name) { return findItem(root, name); }
+  QQuickItem* inside(QQuickItem* root, const QString& name) { return findShownItem(root, name); }
 
   void openSettings() {
     navigator().push(QStringLiteral("SettingsPage"));

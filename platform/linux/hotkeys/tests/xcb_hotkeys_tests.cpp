@@ -2,9 +2,9 @@
 #include "core/logging/logger.h"
 #include "hotkeys/hid_keycodes.h"
 #include "hotkeys/xcb_global_hotkeys.h"
+#include "testing/wait_until.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QProcess>
 
 #include <xcb/xcb.h>
@@ -19,21 +19,8 @@ namespace {
 using hotkeys::Hotkey;
 using hotkeys::HotkeyError;
 using M = hotkeys::HotkeyModifier;
-
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
-  QDeadlineTimer deadline(timeoutMs);
-  while (!done()) {
-    if (deadline.hasExpired()) {
-      return false;
-    }
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
-}
-
-void spin(int ms) {
-  waitUntil([] { return false; }, ms);
-}
+using testing::spin;
+using testing::waitUntil;
 
 void xdotool(const QStringList& arguments) {
   ASSERT_EQ(QProcess::execute("xdotool", arguments), 0) << arguments.join(' ').toStdString();

@@ -1,8 +1,8 @@
 #include "notifications/freedesktop_notifications.h"
+#include "testing/wait_until.h"
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
-#include <QDeadlineTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -14,21 +14,8 @@ namespace vellicor::platform::linux_desktop {
 namespace {
 
 using notifications::Toast;
-
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
-  QDeadlineTimer deadline(timeoutMs);
-  while (!done()) {
-    if (deadline.hasExpired()) {
-      return false;
-    }
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
-}
-
-void spin(int ms) {
-  waitUntil([] { return false; }, ms);
-}
+using testing::spin;
+using testing::waitUntil;
 
 // The fake server in a process of its own, read line by line.
 class FakeServer {

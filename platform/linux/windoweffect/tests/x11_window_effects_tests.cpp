@@ -1,8 +1,8 @@
 // The window effect on a real X display: without a compositor, with xcompmgr, and with a
 // window manager that offers blur (announced here by hand, as KWin does on the root window).
+#include "testing/wait_until.h"
 #include "windoweffect/x11_window_effects.h"
 
-#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QProcess>
@@ -15,19 +15,9 @@
 namespace vellicor::platform::linux_desktop {
 namespace {
 
+using testing::waitUntil;
 using windoweffect::Brightness;
 using windoweffect::WindowEffect;
-
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
-  QDeadlineTimer deadline(timeoutMs);
-  while (!done()) {
-    if (deadline.hasExpired()) {
-      return false;
-    }
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
-}
 
 QString run(const QString& program, const QStringList& arguments) {
   QProcess p;
