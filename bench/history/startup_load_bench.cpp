@@ -3,7 +3,7 @@
 // decrypted and decoded, and the history list built from the stored order.
 #include "core/persistence/persistence_service.h"
 #include "core/persistence/quillet_history_engine.h"
-#include "core/preferences/json_preference_store.h"
+#include "core/persistence/testing/json_store_dependencies.h"
 #include "core/securestore/testing/fake_secure_store.h"
 #include "store/quillet.h"
 
@@ -33,16 +33,9 @@ class Folder {
     Started s;
     s.engine = std::make_unique<quillet::StorageEngine>();
     s.historyEngine = std::make_unique<persistence::QuilletHistoryEngine>(*s.engine);
-    persistence::PersistenceService::Dependencies d;
-    d.appSupportDir = dir_.filePath("vellicor");
-    d.preferenceFileName = preferences::JsonPreferenceStore::kFileName;
-    d.openPreferences = [](const QString& path) -> std::unique_ptr<preferences::PreferenceStore> {
-      return preferences::JsonPreferenceStore::open(path);
-    };
-    d.chooseLanguage = [](const std::optional<QString>&) {};
-    d.currentLocale = [] { return i18n::AppLocale::en; };
-    d.secureStore = &secure_;
-    d.engine = s.historyEngine.get();
+    const persistence::PersistenceService::Dependencies d =
+        persistence::testing::jsonStoreDependencies(dir_.filePath("vellicor"), secure_,
+                                                    *s.historyEngine);
     s.service = persistence::PersistenceService::initPersistence(d).result();
     if (s.service->inMemoryMode() || s.service->historyBox() == nullptr)
       throw std::runtime_error("no history box");

@@ -4,7 +4,7 @@
 #include "core/logging/logger.h"
 #include "core/persistence/persistence_service.h"
 #include "core/persistence/quillet_history_engine.h"
-#include "core/preferences/json_preference_store.h"
+#include "core/persistence/testing/json_store_dependencies.h"
 #include "core/securestore/keychain_secure_store.h"
 #include "core/securestore/tests/keyring_daemon.h"
 #include "store/quillet.h"
@@ -27,16 +27,8 @@ class KeyringPersistence : public ::testing::Test {
     historyEngine_.reset();
     engine_ = std::make_unique<quillet::StorageEngine>();
     historyEngine_ = std::make_unique<QuilletHistoryEngine>(*engine_);
-    PersistenceService::Dependencies d;
-    d.appSupportDir = dir_.filePath("vellicor");
-    d.preferenceFileName = preferences::JsonPreferenceStore::kFileName;
-    d.openPreferences = [](const QString& path) -> std::unique_ptr<preferences::PreferenceStore> {
-      return preferences::JsonPreferenceStore::open(path);
-    };
-    d.chooseLanguage = [](const std::optional<QString>&) {};
-    d.currentLocale = [] { return i18n::AppLocale::en; };
-    d.secureStore = &secure;
-    d.engine = historyEngine_.get();
+    const PersistenceService::Dependencies d =
+        testing::jsonStoreDependencies(dir_.filePath("vellicor"), secure, *historyEngine_);
     service_ = await(PersistenceService::initPersistence(d));
     return service_;
   }

@@ -3,6 +3,7 @@
 #include "core/persistence/history_record_adapters.h"
 #include "core/persistence/persistence_service.h"
 #include "core/persistence/quillet_history_engine.h"
+#include "core/persistence/testing/json_store_dependencies.h"
 #include "core/preferences/json_preference_store.h"
 #include "core/securestore/testing/fake_secure_store.h"
 #include "store/quillet.h"
@@ -27,16 +28,8 @@ class PersistenceStoreTest : public ::testing::Test {
     historyEngine_.reset();
     engine_ = std::make_unique<quillet::StorageEngine>();
     historyEngine_ = std::make_unique<QuilletHistoryEngine>(*engine_);
-    PersistenceService::Dependencies d;
-    d.appSupportDir = appSupportDir_;
-    d.preferenceFileName = preferences::JsonPreferenceStore::kFileName;
-    d.openPreferences = [](const QString& path) -> std::unique_ptr<preferences::PreferenceStore> {
-      return preferences::JsonPreferenceStore::open(path);
-    };
-    d.chooseLanguage = [](const std::optional<QString>&) {};
-    d.currentLocale = [] { return i18n::AppLocale::en; };
-    d.secureStore = &secure_;
-    d.engine = historyEngine_.get();
+    const PersistenceService::Dependencies d =
+        testing::jsonStoreDependencies(appSupportDir_, secure_, *historyEngine_);
     service_ = PersistenceService::initPersistence(d).result();
     return service_;
   }
