@@ -4,12 +4,9 @@
 // survive a restart, and a SIGKILL in the middle of a burst of copies leaves a box that opens.
 // Screenshots of each step go to $VELLICOR_SESSION_OUT (default: session-screens in the working
 // folder).
-#include "core/persistence/desktop_persistence.h"
-#include "core/persistence/quillet_history_engine.h"
 #include "core/records/clipboard_entry.h"
-#include "core/securestore/keychain_secure_store.h"
 #include "core/securestore/tests/keyring_daemon.h"
-#include "i18n/translation_registry.h"
+#include "stored_history.h"
 #include "vellicor_program.h"
 #include "x11/single_instance.h"
 #include "x11/x11_connection.h"
@@ -21,7 +18,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 #include <QStandardPaths>
 
@@ -100,15 +96,9 @@ class FakeSystemBus {
 };
 
 QList<records::ClipboardEntry> storedHistory(const QString& dataHome) {
-  qputenv("XDG_DATA_HOME", dataHome.toUtf8());
-  const std::unique_ptr<persistence::HistoryStoreEngine> engine =
-      persistence::makeOwnedQuilletHistoryEngine();
-  securestore::KeychainSecureStore secure;
-  i18n::TranslationRegistry languages;
-  auto service = securestore::testing::await(persistence::initDesktopPersistence(
-      {.secureStore = secure, .engine = *engine, .languages = languages}));
-  EXPECT_FALSE(service->inMemoryMode()) << "the history box did not open";
-  return service->initialHistory();
+  const StoredHistory stored(dataHome);
+  EXPECT_FALSE(stored->inMemoryMode()) << "the history box did not open";
+  return stored->initialHistory();
 }
 
 QByteArray pngBytes() {
@@ -307,10 +297,3 @@ TEST_F(DesktopSession, ADayWithTheHistory) {
 
 }  // namespace
 }  // namespace vellicor::app
-
-int main(int argc, char** argv) {
-  QGuiApplication app(argc, argv);
-  QGuiApplication::setApplicationName("vellicor");
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

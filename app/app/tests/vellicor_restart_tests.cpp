@@ -1,10 +1,7 @@
 // The real vellicor on a desktop with a keyring: what is copied in other programs is in the
 // encrypted history after a restart, and the box file holds none of it in plain text.
-#include "core/persistence/desktop_persistence.h"
-#include "core/persistence/quillet_history_engine.h"
-#include "core/securestore/keychain_secure_store.h"
 #include "core/securestore/tests/keyring_daemon.h"
-#include "i18n/translation_registry.h"
+#include "stored_history.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -117,19 +113,13 @@ TEST(VellicorRestart, CopiesSurviveARestartEncryptedAndPrivate) {
 
   {
     // What the next start loads: the same entries, newest first, read with the keyring's key.
-    qputenv("XDG_DATA_HOME", data.path().toUtf8());
-    const std::unique_ptr<persistence::HistoryStoreEngine> engine =
-        persistence::makeOwnedQuilletHistoryEngine();
-    securestore::KeychainSecureStore secure;
-    i18n::TranslationRegistry languages;
-    auto service = securestore::testing::await(persistence::initDesktopPersistence(
-        {.secureStore = secure, .engine = *engine, .languages = languages}));
-    ASSERT_FALSE(service->inMemoryMode());
-    const auto entries = service->initialHistory();
+    const StoredHistory stored(data.path());
+    ASSERT_FALSE(stored->inMemoryMode());
+    const auto entries = stored->initialHistory();
     ASSERT_EQ(entries.size(), 3);
     EXPECT_EQ(entries[0].filePaths(), QStringList({"/etc/hostname", "/tmp"}));
     ASSERT_TRUE(entries[1].imageFile.has_value());
-    EXPECT_TRUE(QFile::exists(QDir(service->imagesDir()).filePath(*entries[1].imageFile)));
+    EXPECT_TRUE(QFile::exists(QDir(stored->imagesDir()).filePath(*entries[1].imageFile)));
     EXPECT_EQ(entries[2].text, QString::fromLatin1(secret));
   }
 
@@ -141,10 +131,3 @@ TEST(VellicorRestart, CopiesSurviveARestartEncryptedAndPrivate) {
 
 }  // namespace
 }  // namespace vellicor::app
-
-int main(int argc, char** argv) {
-  QGuiApplication app(argc, argv);
-  QGuiApplication::setApplicationName("vellicor");
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
