@@ -2,7 +2,8 @@
 
 // The real vellicor for desktop tests: a process with folders of its own, and the waits the
 // tests share.
-#include <QDeadlineTimer>
+#include "testing/wait_until.h"
+
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -20,20 +21,12 @@
 
 namespace vellicor::app {
 
+// The real program takes longer than a single service: 15 s by default.
 inline bool waitUntil(const std::function<bool()>& done, int ms = 15000) {
-  QDeadlineTimer deadline(ms);
-  while (!done()) {
-    if (deadline.hasExpired()) {
-      return false;
-    }
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
+  return platform::linux_desktop::testing::waitUntil(done, ms);
 }
 
-inline void spin(int ms) {
-  waitUntil([] { return false; }, ms);
-}
+using platform::linux_desktop::testing::spin;
 
 inline void run(const QString& program, const QStringList& arguments) {
   QProcess process;
