@@ -2,8 +2,10 @@
 // Material window, in one run on one display. Runs under bench/startup/run.sh (Xvfb, openbox,
 // a session bus and an unlocked keyring). Each iteration launches a fresh process:
 //   VellicorReady      launch -> "Start-up complete" (history loaded, capture running, window
-//                      created hidden); counters: first frame of the shown root view, and the
-//                      peak RSS with the window shown
+//                      created hidden); counters: first frame of the shown root view, the same
+//                      less the wait between ready and the show request (what a window shown at
+//                      once would take), show request -> first frame, and the peak RSS with the
+//                      window shown
 //   BareWindow         launch -> first frame; counter: peak RSS
 #include "process_launch.h"
 
@@ -33,21 +35,31 @@ QProcessEnvironment withDataHome() {
 
 void VellicorReady(benchmark::State& state) {
   double frames = 0;
+  double framesLessDelay = 0;
+  double shownToFrame = 0;
   double rss = 0;
   for (auto _ : state) {
     Launch app(QStringLiteral(VELLICOR_EXE), {QStringLiteral("-v")}, withDataHome());
+    // In the order the lines come: the show request is logged after the one-second delay.
     const double ready = app.waitFor("Start-up complete");
-    const double frame = app.waitFor("First frame");
-    if (ready < 0 || frame < 0) {
+    const double show = ready < 0 ? -1 : app.waitFor("Showing window");
+    const double frame = show < 0 ? -1 : app.waitFor("First frame");
+    if (ready < 0 || show < 0 || frame < 0) {
       state.SkipWithError(("no start-up: " + app.output.toStdString()).c_str());
       break;
     }
     state.SetIterationTime(ready / 1000.0);
     frames += frame;
+    framesLessDelay += frame - (show - ready);
+    shownToFrame += frame - show;
     QThread::msleep(300);
     rss += peakRssMiB(app.process.processId());
   }
   state.counters["first_frame_ms"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
+  state.counters["first_frame_less_delay_ms"] =
+      benchmark::Counter(framesLessDelay, benchmark::Counter::kAvgIterations);
+  state.counters["shown_to_first_frame_ms"] =
+      benchmark::Counter(shownToFrame, benchmark::Counter::kAvgIterations);
   state.counters["peak_rss_MiB"] = benchmark::Counter(rss, benchmark::Counter::kAvgIterations);
 }
 

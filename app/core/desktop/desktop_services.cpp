@@ -136,6 +136,8 @@ void DesktopServices::runDelayedStartup() {
   if (!showWindowOnStart_) {
     return;  // started at login: stay hidden, no notification check
   }
+  // For measurements with -v: the moment the delayed show is asked for.
+  initLog().log(logging::Level::all, QStringLiteral("Showing window"));
   QFuture<void> shown = callSafely([this] { return popup_.showOrFocusWindow(); });
   const bool check = settings.showNotifications;
   whenFinished(shown, lifetime_.token(), [this, check](const QFuture<void>&) {
