@@ -2,6 +2,7 @@
 
 #include "store/quillet.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
@@ -49,8 +50,27 @@ struct EntryField {
 
 constexpr int kEntryFields = 9;
 
+constexpr int kAppNameField = 6;
+
 bool isTextField(int index) {
-  return index == 1 || index == 2 || index == 3 || index == 6;
+  return index == 1 || index == 2 || index == 3 || index == kAppNameField;
+}
+
+// The application names read last, most recent first: entries of one application share one
+// name instead of one copy each (a loaded history has a handful of names over thousands of
+// entries). Per thread, as the store reads on whichever thread owns it.
+QString sharedAppName(std::string_view utf8) {
+  constexpr std::size_t kRemembered = 8;
+  thread_local std::array<QString, kRemembered> recent;
+  const QUtf8StringView name(utf8.data(), static_cast<qsizetype>(utf8.size()));
+  const auto same = [name](const QString& known) { return QAnyStringView::equal(known, name); };
+  // The last place is the one given up for a new name.
+  auto it = std::find_if(recent.begin(), recent.end() - 1, same);
+  if (!same(*it)) {
+    *it = name.toString();
+  }
+  std::rotate(recent.begin(), it, it + 1);
+  return recent.front();
 }
 
 // The fields of an entry record; a later index replaces an earlier one, unknown ones are read
@@ -65,7 +85,9 @@ std::array<EntryField, kEntryFields> readEntryFields(quillet::BinaryReader& read
       const std::string_view utf8 = reader.readStringView();
       EntryField& f = fields[static_cast<std::size_t>(index)];
       f.present = true;
-      f.text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+      f.text = index == kAppNameField
+                   ? sharedAppName(utf8)
+                   : QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
       f.value = Value();
       continue;
     }

@@ -244,6 +244,13 @@ bool HistoryListModel::applyAtTheEdges(const QList<records::ClipboardEntry>& tar
 }
 
 void HistoryListModel::applyRows(const QList<records::ClipboardEntry>& target) {
+  // The first list: the rows share the history's entries instead of holding a copy of them.
+  if (rows_.isEmpty() && !target.isEmpty()) {
+    beginInsertRows({}, 0, static_cast<int>(target.size() - 1));
+    rows_ = target;
+    endInsertRows();
+    return;
+  }
   if (applyAtTheEdges(target)) {
     return;
   }

@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QLoggingCategory>
+#include <QResource>
 
 #include <algorithm>
 
@@ -105,9 +106,25 @@ const IconFontFile& iconFontFile(IconFont font) {
   return kFontFiles[static_cast<std::size_t>(font)];
 }
 
+namespace {
+
+// The fonts are stored uncompressed in the library: the font database reads them where they
+// are mapped, so only the pages of the glyphs drawn are loaded. A compressed resource (or a
+// file) is read into memory whole.
+int addIconFont(const QString& path) {
+  const QResource resource(path);
+  if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression) {
+    return QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
+        reinterpret_cast<const char*>(resource.data()), static_cast<qsizetype>(resource.size())));
+  }
+  return QFontDatabase::addApplicationFont(path);
+}
+
+}  // namespace
+
 IconTable::IconTable(QObject* parent) : QObject(parent) {
   for (const IconFontFile& file : kFontFiles) {
-    const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(file.resource));
+    const int id = addIconFont(QString::fromLatin1(file.resource));
     if (id < 0) {
       qCWarning(lcIcons) << "Cannot load icon font" << file.resource;
     }

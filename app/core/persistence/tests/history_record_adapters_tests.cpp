@@ -134,6 +134,33 @@ ClipboardEntry readEntry(const Bytes& payload, const quillet::TypeRegistry& regi
   return ClipboardEntryAdapter::readEntry(reader);
 }
 
+// Entries read one after another share the text of an application name seen lately; more
+// names than are remembered, empty and non-ASCII names still read back exactly.
+TEST_F(RecordAdapterTest, ReadEntriesShareRecentApplicationNames) {
+  QStringList names{"", QString::fromUtf8("Éditeur ✓")};
+  for (int i = 0; i < 12; ++i) {
+    names.append(QStringLiteral("App %1").arg(i));
+  }
+  const auto readWithName = [this](const QString& name) {
+    ClipboardEntry e = sampleEntry();
+    e.appName = name;
+    return roundTrip(e).appName;
+  };
+  for (const QString& name : names) {
+    EXPECT_EQ(readWithName(name), name);
+  }
+  const QString first = readWithName("Editor");
+  readWithName("Terminal");
+  const QString again = readWithName("Editor");
+  EXPECT_EQ(again, "Editor");
+  EXPECT_EQ(again.constData(), first.constData());
+  // Still right once the name was pushed out by newer ones.
+  for (const QString& name : names) {
+    readWithName(name);
+  }
+  EXPECT_EQ(readWithName("Editor"), "Editor");
+}
+
 TEST_F(RecordAdapterTest, OnlyRequiredFieldsGiveTheDefaults) {
   const Value time = Value::make<quillet::DateTime>(5000 * 1000, true);
   const ClipboardEntry e = readEntry(

@@ -142,6 +142,17 @@ class HistoryPageTest : public ::testing::Test {
     return item;
   }
 
+  // The offscreen layers (ShaderEffectSource) in an item's tree of visual children.
+  static int layersIn(const QQuickItem* item) {
+    int count = 0;
+    for (const QQuickItem* child : item->childItems()) {
+      count +=
+          (qstrcmp(child->metaObject()->className(), "QQuickShaderEffectSource") == 0 ? 1 : 0) +
+          layersIn(child);
+    }
+    return count;
+  }
+
   QList<qint64> cardIds() const {
     QList<qint64> ids;
     for (int row = 0; row < model.rowCount(); ++row) {
@@ -285,10 +296,13 @@ TEST_F(HistoryPageTest, ListAnimatesForChangesOfLengthOrFirstCardOnly) {
     if (c.animates) {
       EXPECT_TRUE(card(0)->property("listAnimating").toBool()) << c.name;
       EXPECT_FALSE(card(0)->property("hoverEnabled").toBool()) << c.name;
+      // Drawn from a snapshot made for the move, given up once the list rests.
+      const int whileMoving = layersIn(card(0));
       clock.advance(HistoryController::kAnimatingMs - 1);
       EXPECT_TRUE(controller.listAnimating()) << c.name;
       clock.advance(1);
       EXPECT_FALSE(controller.listAnimating()) << c.name;
+      EXPECT_EQ(layersIn(card(0)), whileMoving - 1) << c.name;
     }
   }
 }

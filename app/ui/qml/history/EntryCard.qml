@@ -52,7 +52,6 @@ Item {
 
     ListView.onAdd: growIn.restart()
     ListView.onRemove: shrinkAway.restart()
-    onListAnimatingChanged: if (listAnimating) snapshot.scheduleUpdate()
 
     NumberAnimation {
         id: growIn
@@ -103,17 +102,18 @@ Item {
             cursorShape: card.isExample ? Qt.ArrowCursor : Qt.PointingHandCursor
         }
     }
-    // The snapshot the card is drawn from while the list animates.
-    ShaderEffectSource {
-        id: snapshot
-
+    // The snapshot the card is drawn from while the list animates, made when the animation
+    // starts: an offscreen texture per card, given up again when the list comes to rest.
+    Loader {
         x: content.x
         y: content.y
         width: content.width
         height: content.height
-        sourceItem: content
-        live: false
-        hideSource: card.listAnimating
-        visible: card.listAnimating
+        active: card.listAnimating
+        sourceComponent: ShaderEffectSource {
+            sourceItem: content
+            live: false
+            hideSource: true
+        }
     }
 }

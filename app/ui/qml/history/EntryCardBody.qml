@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material.impl
 import Vellicor
 
 // The card itself: the rounded, bordered surface with the preview, the header and footer rows
@@ -12,28 +11,11 @@ Item {
 
     readonly property color fill: card.isCurrent ? Theme.primaryContainer : Theme.surface
     readonly property real rowInset: 38
-    // ElevationEffect's shadows for elevation 2, bottom first.
-    readonly property var shadows: [{ offset: 1, blur: 5, spread: 0, alpha: 0.2 },
-                                    { offset: 2, blur: 2, spread: 0, alpha: 0.14 },
-                                    { offset: 3, blur: 1, spread: -2, alpha: 0.12 }]
-
     height: card.previewHeight + 2 * rowInset
 
-    // The elevation-2 shadow drawn straight into the window: an ElevationEffect layer would
-    // keep two offscreen textures per card alive, for every card made ahead of the view too.
-    Repeater {
-        model: body.shadows
-
-        BoxShadow {
-            required property var modelData
-
-            visible: !body.card.listAnimating
-            offsetY: modelData.offset
-            blurRadius: modelData.blur
-            spreadRadius: modelData.spread
-            color: Theme.withAlpha(Theme.shadow, modelData.alpha)
-            source: surface
-        }
+    CardShadow {
+        surface: surface
+        shown: !body.card.listAnimating
     }
     Rectangle {
         id: surface

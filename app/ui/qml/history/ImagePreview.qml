@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Window
-import QtQuick.Controls.Material.impl
 import Vellicor
 
 // The preview of an image entry: the stored image covering the area, decoded off the UI
@@ -16,12 +15,16 @@ Item {
         return path.length > 0 && ImageFailures.contains(path);
     }
 
+    CardShadow {
+        surface: backdrop
+        shown: backdrop.visible
+    }
     Rectangle {
+        id: backdrop
+
         anchors.fill: parent
         visible: image.status === Image.Ready && !preview.broken && !preview.listAnimating
         color: Theme.surfaceContainerHighest
-        layer.enabled: visible
-        layer.effect: ElevationEffect { elevation: 2 }
     }
     Image {
         id: image

@@ -92,8 +92,9 @@ Page {
             Keys.onReleased: event => event.accepted = Search.handleKey(
                 event.key, event.text, event.modifiers, event.isAutoRepeat, true, false)
             reuseItems: false
-            // Cards beyond the view are made ahead, between frames.
-            cacheBuffer: 2 * height
+            // Cards beyond the view are made ahead, between frames, within the view's default
+            // buffer (320 px, two cards): each card holds ~0.4 MiB, so a buffer of two window
+            // heights kept ~9 MiB of cards nobody sees.
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}
             delegate: EntryCard {
