@@ -225,8 +225,11 @@ TEST_F(DesktopSession, ADayWithTheHistory) {
     ASSERT_TRUE(target.waitForLine(QStringLiteral("ready ")));
     const QString windowId = target.lines().last().section(QLatin1Char(' '), 1);
     run("xdotool", {"windowactivate", "--sync", windowId});
-    run("xdotool", {"key", "ctrl+shift+v"});
+    // Held as a hand holds it: with `key` the chord is released while the paste is planned, and
+    // the target gets a bare "v".
+    run("xdotool", {"keydown", "ctrl+shift+v"});
     const auto text = target.waitForLine(QStringLiteral("text "));
+    run("xdotool", {"keyup", "ctrl+shift+v"});
     ASSERT_TRUE(text) << program_.output().toStdString();
     EXPECT_TRUE(text->contains(QString::fromLatin1(secret))) << text->toStdString();
   }
