@@ -40,6 +40,9 @@ class AesCipher {
   // encrypted); returns the plain size. A size that is not 16 plus a positive multiple of 16,
   // or bad padding, throws ArgumentError "Invalid or corrupted pad block".
   size_t decryptValue(std::span<const uint8_t> encrypted, uint8_t* out) const;
+  // The same with the plain bytes written over the ciphertext, after the IV (which stays):
+  // they stand at encrypted.data() + 16. On an error, the ciphertext is partly overwritten.
+  size_t decryptInPlace(std::span<uint8_t> encrypted) const;
 
  private:
   struct Engine;

@@ -171,6 +171,18 @@ size_t AesCipher::decryptValue(std::span<const uint8_t> encrypted, uint8_t* out)
   return m - c;
 }
 
+size_t AesCipher::decryptInPlace(std::span<uint8_t> encrypted) const {
+  // The blocks chain to the ciphertext before them: decrypted beside it, then copied over it.
+  std::vector<uint8_t> plain(encrypted.size());
+  struct Wipe {
+    std::vector<uint8_t>& bytes;
+    ~Wipe() { SecureZeroMemory(bytes.data(), bytes.size()); }
+  } wipe{plain};
+  const size_t size = decryptValue(encrypted, plain.data());
+  std::memcpy(encrypted.data() + 16, plain.data(), size);
+  return size;
+}
+
 std::vector<uint8_t> sha256(std::span<const uint8_t> bytes) {
   std::vector<uint8_t> digest(32);
   BCRYPT_ALG_HANDLE algorithm = nullptr;

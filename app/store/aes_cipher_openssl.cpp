@@ -178,6 +178,33 @@ size_t AesCipher::decryptValue(std::span<const uint8_t> encrypted, uint8_t* out)
   return m - c;
 }
 
+size_t AesCipher::decryptInPlace(std::span<uint8_t> encrypted) const {
+  const size_t n = encrypted.size();
+  if (n < 32 || (n - 16) % 16 != 0)
+    throw ArgumentError(kBadPad);
+  Engine& e = *engine_;
+  const size_t m = n - 16;
+  uint8_t* body = encrypted.data() + 16;
+  Block last;  // the context's next chaining block, before it is overwritten
+  std::memcpy(last.data(), encrypted.data() + n - 16, 16);
+  int written = 0;
+  if (EVP_DecryptUpdate(e.decrypt.get(), body, &written, body, static_cast<int>(m)) != 1 ||
+      written != static_cast<int>(m)) {
+    e.resetDecrypt();
+    cryptoFailure("decryption");
+  }
+  xorInto(body, e.decryptChain.data(), encrypted.data());
+  e.decryptChain = last;
+  const uint8_t c = body[m - 1];
+  if (c < 1 || c > 16)
+    throw ArgumentError(kBadPad);
+  for (size_t i = m - c; i < m; ++i) {
+    if (body[i] != c)
+      throw ArgumentError(kBadPad);
+  }
+  return m - c;
+}
+
 std::vector<uint8_t> sha256(std::span<const uint8_t> bytes) {
   std::vector<uint8_t> digest(32);
   unsigned int size = 0;

@@ -13,6 +13,10 @@ namespace quillet {
 BinaryReader::BinaryReader(std::span<const uint8_t> bytes, const TypeRegistry& registry)
     : bytes_(bytes), registry_(registry), limit_(bytes.size()) {}
 
+BinaryReader::BinaryReader(std::span<const uint8_t> bytes, const TypeRegistry& registry,
+                           std::shared_ptr<const void> owner)
+    : bytes_(bytes), registry_(registry), owner_(std::move(owner)), limit_(bytes.size()) {}
+
 void BinaryReader::require(size_t n) const {
   if (limit_ - offset_ < n)
     throw RangeError("Not enough bytes available.");
@@ -227,6 +231,8 @@ Value BinaryReader::readValue() {
     case 3:
       return Value(readBool());
     case 4:
+      if (owner_)
+        return Value(SharedText(owner_, readStringView()));
       return Value(readString());
     case 5:
       return Value::bytes(readByteList());

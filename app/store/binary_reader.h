@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -16,14 +17,24 @@ class TypeRegistry;
 // first and throws RangeError "Not enough bytes available."; stated counts are checked against
 // the bytes left before memory is reserved for them. Values nested more than
 // ranges::kMaxNestingDepth deep throw QuilletError. A reader that has thrown is discarded.
+//
+// A reader given the owner of its bytes (the buffer of a box file read at opening, or of its
+// decrypted values) reads string values (type code 4, also inside lists, maps and adapter
+// records that read values) as slices of those bytes that keep the owner alive (SharedText),
+// without copying them; other readers copy. Strings that readString returns are always copies.
 class BinaryReader {
  public:
   BinaryReader(std::span<const uint8_t> bytes, const TypeRegistry& registry);
+  // Over bytes that owner keeps alive, which the string values read may share.
+  BinaryReader(std::span<const uint8_t> bytes, const TypeRegistry& registry,
+               std::shared_ptr<const void> owner);
 
   size_t availableBytes() const { return limit_ - offset_; }
   size_t offset() const { return offset_; }
   std::span<const uint8_t> bytes() const { return bytes_; }
   const TypeRegistry& registry() const { return registry_; }
+  // What keeps the bytes alive, or none.
+  const std::shared_ptr<const void>& owner() const { return owner_; }
 
   uint8_t peekByte() const;
   uint8_t readByte();
@@ -62,6 +73,7 @@ class BinaryReader {
 
   std::span<const uint8_t> bytes_;
   const TypeRegistry& registry_;
+  std::shared_ptr<const void> owner_;
   size_t limit_;
   size_t offset_ = 0;
   int depth_ = 0;  // nesting of readValue; at most ranges::kMaxNestingDepth

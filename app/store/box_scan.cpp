@@ -45,10 +45,12 @@ bool checksumMatches(std::span<const uint8_t> bytes, uint64_t offset, uint32_t l
 
 class Scanner {
  public:
-  Scanner(std::span<const uint8_t> bytes, const TypeRegistry& registry, const AesCipher* cipher)
+  Scanner(std::span<const uint8_t> bytes, const TypeRegistry& registry, const AesCipher* cipher,
+          const ScanSharing& sharing)
       : bytes_(bytes),
         registry_(registry),
         cipher_(cipher),
+        sharing_(sharing),
         seed_(cipher ? cipher->keyCrc() : 0),
         budget_(kResyncBudget + bytes.size()) {}
 
@@ -61,14 +63,14 @@ class Scanner {
       scan.noFrameVerifies = true;
       return scan;
     }
-    BinaryReader reader(bytes_, registry_);
+    BinaryReader reader(bytes_, registry_, sharing_.fileBytes);
     bool wholeFrameFailed = false;
     uint64_t pos = 0;
     while (pos < bytes_.size()) {
       reader.seek(pos);
       FrameReadResult read;
       try {
-        read = readFrame(reader, cipher_, static_cast<int64_t>(pos));
+        read = readFrame(reader, cipher_, static_cast<int64_t>(pos), sharing_.inPlace);
       } catch (const QuilletError& e) {
         // The checksum held: the frame is whole but its content cannot be decoded.
         const uint32_t length = u32At(bytes_, pos);
@@ -174,6 +176,7 @@ class Scanner {
   std::span<const uint8_t> bytes_;
   const TypeRegistry& registry_;
   const AesCipher* cipher_;
+  const ScanSharing& sharing_;
   uint32_t seed_;
   uint64_t budget_;
 };
@@ -189,8 +192,9 @@ bool frameVerifiesAt(std::span<const uint8_t> bytes, uint64_t offset, uint32_t s
 
 BoxScan scanBoxFile(std::span<const uint8_t> bytes, const TypeRegistry& registry,
                     const AesCipher* cipher, const std::function<void(Frame&&)>& sink,
-                    const std::function<void(const UnreadableFrame&)>& unreadableSink) {
-  return Scanner(bytes, registry, cipher).run(sink, unreadableSink);
+                    const std::function<void(const UnreadableFrame&)>& unreadableSink,
+                    const ScanSharing& sharing) {
+  return Scanner(bytes, registry, cipher, sharing).run(sink, unreadableSink);
 }
 
 }  // namespace quillet

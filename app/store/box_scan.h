@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -12,6 +13,7 @@
 namespace quillet {
 
 class AesCipher;
+class InPlaceDecryption;
 class TypeRegistry;
 
 // A frame that passes its checksum but whose key or value cannot be decoded (an unknown type
@@ -44,6 +46,14 @@ struct BoxScan {
   bool intact() const { return damaged.empty() && !tail && !noFrameVerifies; }
 };
 
+// What the values of the frames read may share instead of copying their bytes (readFrame).
+struct ScanSharing {
+  // Keeps the scanned bytes alive: plain string values share them. None: values copy.
+  std::shared_ptr<const void> fileBytes;
+  // Decrypts an encrypted box's values in the scanned bytes. None: values copy.
+  InPlaceDecryption* inPlace = nullptr;
+};
+
 // Reads a whole box file, handing every readable frame to sink in file order. Unlike
 // framesFromBytes it does not stop at the first bad frame: after a frame that fails its
 // checksum it looks for the next intact frame (first where the bad frame's length points, then
@@ -52,7 +62,8 @@ struct BoxScan {
 // Unreadable frames go to unreadableSink, in file order with the frames.
 BoxScan scanBoxFile(std::span<const uint8_t> bytes, const TypeRegistry& registry,
                     const AesCipher* cipher, const std::function<void(Frame&&)>& sink,
-                    const std::function<void(const UnreadableFrame&)>& unreadableSink = {});
+                    const std::function<void(const UnreadableFrame&)>& unreadableSink = {},
+                    const ScanSharing& sharing = {});
 
 // Whether an intact frame (length, key encoding and checksum) starts at offset.
 bool frameVerifiesAt(std::span<const uint8_t> bytes, uint64_t offset, uint32_t seed);

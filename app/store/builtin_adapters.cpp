@@ -74,7 +74,7 @@ Value ColorAdapter::read(BinaryReader& reader) const {
   const auto space = fields.find(4);
   if (space == fields.end())
     throw TypeError("Colour record field 4 is missing.");
-  const std::string& name = space->second.asString();
+  const std::string_view name = space->second.asString();
   ColorSpace cs;
   if (name == "sRGB") {
     cs = ColorSpace::sRGB;
@@ -83,7 +83,7 @@ Value ColorAdapter::read(BinaryReader& reader) const {
   } else if (name == "displayP3") {
     cs = ColorSpace::displayP3;
   } else {
-    throw ArgumentError("No colour space named \"" + name + "\".");
+    throw ArgumentError("No colour space named \"" + std::string(name) + "\".");
   }
   return Value::make<Color>(colorComponent(fields, 0), colorComponent(fields, 1),
                             colorComponent(fields, 2), colorComponent(fields, 3), cs);

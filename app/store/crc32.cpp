@@ -11,6 +11,10 @@
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define QUILLET_CRC_FOLDING 1
 #include <immintrin.h>
+// Not in the mingw build: GCC does not align the Win64 stack for spilled 512-bit registers.
+#ifndef _WIN32
+#define QUILLET_CRC_WIDE_FOLDING 1
+#endif
 #endif
 
 namespace quillet {
@@ -137,11 +141,90 @@ bool detectFolding() {
 
 #endif
 
+#ifdef QUILLET_CRC_WIDE_FOLDING
+
+// The same folding four 16-byte blocks to a register (VPCLMULQDQ on 512-bit registers), with
+// four registers: 256 bytes a step. Each 128-bit lane folds as a block does above.
+constexpr FoldBy kFold2048 = foldBy(2048);
+constexpr FoldBy kFold384 = foldBy(384);
+constexpr FoldBy kFold256 = foldBy(256);
+
+__attribute__((target("avx512f,vpclmulqdq"))) inline __m512i fold4(__m512i lanes, __m512i k) {
+  return _mm512_xor_si512(_mm512_clmulepi64_epi128(lanes, k, 0x00),
+                          _mm512_clmulepi64_epi128(lanes, k, 0x11));
+}
+
+// A fold constant for one block, and for each lane of a 512-bit register.
+__attribute__((target("sse2"))) inline __m128i one(FoldBy k) {
+  return _mm_set_epi64x(static_cast<long long>(k.low), static_cast<long long>(k.high));
+}
+__attribute__((target("avx512f"))) inline __m512i every(FoldBy k) {
+  const auto low = static_cast<long long>(k.low), high = static_cast<long long>(k.high);
+  return _mm512_set_epi64(low, high, low, high, low, high, low, high);
+}
+__attribute__((target("avx512f"))) inline __m512i load(const uint8_t* at) {
+  return _mm512_loadu_si512(at);
+}
+
+__attribute__((target("avx512f,vpclmulqdq,pclmul,sse2"))) uint32_t wideFoldingFrom(uint32_t c,
+                                                                                   const uint8_t* p,
+                                                                                   size_t n) {
+  const __m512i k2048 = every(kFold2048);
+  const __m512i k512 = every(kFold512);
+  __m512i x0 =
+      _mm512_xor_si512(load(p), _mm512_zextsi128_si512(_mm_cvtsi32_si128(static_cast<int>(c))));
+  __m512i x1 = load(p + 64);
+  __m512i x2 = load(p + 128);
+  __m512i x3 = load(p + 192);
+  p += 256;
+  n -= 256;
+  for (; n >= 256; p += 256, n -= 256) {
+    x0 = _mm512_xor_si512(fold4(x0, k2048), load(p));
+    x1 = _mm512_xor_si512(fold4(x1, k2048), load(p + 64));
+    x2 = _mm512_xor_si512(fold4(x2, k2048), load(p + 128));
+    x3 = _mm512_xor_si512(fold4(x3, k2048), load(p + 192));
+  }
+  x1 = _mm512_xor_si512(fold4(x0, k512), x1);
+  x2 = _mm512_xor_si512(fold4(x1, k512), x2);
+  x3 = _mm512_xor_si512(fold4(x2, k512), x3);
+  for (; n >= 64; p += 64, n -= 64)
+    x3 = _mm512_xor_si512(fold4(x3, k512), load(p));
+  // The four lanes of the last register onto its last lane: 48, 32 and 16 bytes on.
+  __m128i lanes[4];
+  _mm512_storeu_si512(lanes, x3);
+  __m128i last = lanes[3];
+  last = _mm_xor_si128(last, fold(lanes[0], one(kFold384)));
+  last = _mm_xor_si128(last, fold(lanes[1], one(kFold256)));
+  last = _mm_xor_si128(last, fold(lanes[2], one(kFold128)));
+  const __m128i k128 = one(kFold128);
+  for (; n >= 16; p += 16, n -= 16)
+    last = _mm_xor_si128(fold(last, k128), _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+  alignas(16) uint8_t tail[16];
+  _mm_store_si128(reinterpret_cast<__m128i*>(tail), last);
+  return slicingFrom(slicingFrom(0, tail, 16), p, n);
+}
+
+bool detectWideFolding() {
+  return detectFolding() && __builtin_cpu_supports("avx512f") &&
+         __builtin_cpu_supports("vpclmulqdq");
+}
+
+#endif
+
 }  // namespace
 
 bool crc32FoldingAvailable() {
 #ifdef QUILLET_CRC_FOLDING
   static const bool available = detectFolding();
+  return available;
+#else
+  return false;
+#endif
+}
+
+bool crc32WideFoldingAvailable() {
+#ifdef QUILLET_CRC_WIDE_FOLDING
+  static const bool available = detectWideFolding();
   return available;
 #else
   return false;
@@ -156,11 +239,23 @@ uint32_t crc32Folding(std::span<const uint8_t> bytes, uint32_t seed) {
   return crc32Slicing8(bytes, seed);
 }
 
+uint32_t crc32WideFolding(std::span<const uint8_t> bytes, uint32_t seed) {
+#ifdef QUILLET_CRC_WIDE_FOLDING
+  if (bytes.size() >= 256 && crc32WideFoldingAvailable())
+    return wideFoldingFrom(seed ^ 0xFFFFFFFFu, bytes.data(), bytes.size()) ^ 0xFFFFFFFFu;
+#endif
+  return crc32Folding(bytes, seed);
+}
+
 uint32_t crc32Bytewise(std::span<const uint8_t> bytes, uint32_t seed) {
   return bytewiseFrom(seed ^ 0xFFFFFFFFu, bytes.data(), bytes.size()) ^ 0xFFFFFFFFu;
 }
 
 uint32_t crc32(std::span<const uint8_t> bytes, uint32_t seed) {
+#ifdef QUILLET_CRC_WIDE_FOLDING
+  if (bytes.size() >= 256 && crc32WideFoldingAvailable())
+    return wideFoldingFrom(seed ^ 0xFFFFFFFFu, bytes.data(), bytes.size()) ^ 0xFFFFFFFFu;
+#endif
 #ifdef QUILLET_CRC_FOLDING
   if (bytes.size() >= 64 && crc32FoldingAvailable())
     return foldingFrom(seed ^ 0xFFFFFFFFu, bytes.data(), bytes.size()) ^ 0xFFFFFFFFu;

@@ -11,6 +11,7 @@
 #include "store/box_scan.h"
 #include "store/compaction.h"
 #include "store/engine_log.h"
+#include "store/in_place_decryption.h"
 #include "store/keystore.h"
 #include "store/lock_info.h"
 #include "store/quillet_error.h"
@@ -110,13 +111,21 @@ void FileStorageBackend::load(Keystore& keystore) {
   if (fileSize > std::numeric_limits<size_t>::max() / 2) {
     throw QuilletError("The box file " + files_.box.string() + " is too large to load.");
   }
-  // One read of the whole file into memory that is not cleared first.
-  const auto buffer = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(fileSize));
-  const std::span<const uint8_t> bytes(
-      buffer.get(), box_->readAt(0, {buffer.get(), static_cast<size_t>(fileSize)}));
+  // One read of the whole file into memory that is not cleared first. String values keep their
+  // bytes there (the buffer lives as long as one of them does); an encrypted box's values are
+  // decrypted in place first.
+  const auto buffer = std::make_shared_for_overwrite<uint8_t[]>(static_cast<size_t>(fileSize));
+  const std::span<uint8_t> file(buffer.get(),
+                                box_->readAt(0, {buffer.get(), static_cast<size_t>(fileSize)}));
+  const std::span<const uint8_t> bytes = file;
+  std::optional<InPlaceDecryption> inPlace;
+  ScanSharing sharing;
+  if (cipher_)
+    sharing.inPlace = &inPlace.emplace(file, buffer);
+  else
+    sharing.fileBytes = buffer;
   const BoxScan scan = scanBoxFile(
-      bytes, registry_, cipher_.get(),
-      [&](Frame&& frame) { keystore.loadFrame(std::make_shared<Frame>(std::move(frame))); },
+      bytes, registry_, cipher_.get(), [&](Frame&& frame) { keystore.loadFrame(std::move(frame)); },
       [&](const UnreadableFrame& unreadable) {
         engineLog("WARNING: Skipping the frame at offset " + std::to_string(unreadable.offset) +
                   " of " + files_.box.string() + ", which cannot be read: " + unreadable.error);
@@ -125,7 +134,8 @@ void FileStorageBackend::load(Keystore& keystore) {
         frame->length = unreadable.length;
         frame->offset = unreadable.offset;
         keystore.keepUnreadable(unreadable.key, std::move(frame));
-      });
+      },
+      sharing);
   if (scan.noFrameVerifies) {
     throw KeyMismatchError(
         "The box file " + files_.box.string() +

@@ -26,7 +26,11 @@ struct BoxFiles {
 // Owns one open box's files: the box file handle, the lock handle (an exclusive OS lock for
 // as long as the box is open) and the write offset, the end of the valid frames.
 //
-// Opening takes the lock and loads every frame (scanBoxFile). Damaged bytes are first saved
+// Opening takes the lock and loads every frame (scanBoxFile) from one read of the whole file
+// into one buffer: string values keep their bytes there instead of a copy each (SharedText),
+// an encrypted box's values decrypted in place (in_place_decryption.h), and the frames of the
+// opening come from one arena (frame_arena.h). The buffer is freed with the last value that
+// shares it, after the box's closing if a caller still holds one. Damaged bytes are first saved
 // beside the box (n.quillet.corrupt-<UTC time>), so nothing is destroyed: a torn or damaged
 // tail is then cut off, a damaged region followed by intact frames is skipped (and removed by
 // the compaction that the engine runs right after such an open, see damagedInside). Frames

@@ -8,6 +8,7 @@
 #include "store/binary_reader.h"
 #include "store/binary_writer.h"
 #include "store/crc32.h"
+#include "store/in_place_decryption.h"
 #include "store/quillet_error.h"
 
 namespace quillet {
@@ -71,7 +72,8 @@ uint32_t writeFrame(BinaryWriter& writer, Frame& frame, const AesCipher* cipher)
   return static_cast<uint32_t>(length);
 }
 
-FrameReadResult readFrame(BinaryReader& reader, const AesCipher* cipher, int64_t fileOffset) {
+FrameReadResult readFrame(BinaryReader& reader, const AesCipher* cipher, int64_t fileOffset,
+                          InPlaceDecryption* inPlace) {
   const size_t start = reader.offset();
   if (reader.availableBytes() < 4)
     return {std::nullopt, FrameDefect::truncatedHeader};
@@ -85,9 +87,11 @@ FrameReadResult readFrame(BinaryReader& reader, const AesCipher* cipher, int64_t
     return {std::nullopt, FrameDefect::truncatedBody};
   }
   const auto bytes = reader.bytes();
+  // The checksum first, front to back, then the stored one behind the bytes it just read.
+  const uint32_t crc = crc32(bytes.subspan(start, length - 4), cipher ? cipher->keyCrc() : 0);
   uint32_t stored;
   std::memcpy(&stored, bytes.data() + start + length - 4, 4);
-  if (crc32(bytes.subspan(start, length - 4), cipher ? cipher->keyCrc() : 0) != stored) {
+  if (crc != stored) {
     reader.seek(start);
     return {std::nullopt, FrameDefect::checksum};
   }
@@ -98,18 +102,8 @@ FrameReadResult readFrame(BinaryReader& reader, const AesCipher* cipher, int64_t
     frame.deleted = true;
   } else if (cipher) {
     const auto region = bytes.subspan(reader.offset(), reader.availableBytes());
-    // One buffer for the plain bytes of every frame this thread reads.
-    thread_local std::vector<uint8_t> plain;
-    if (plain.size() < region.size())
-      plain.resize(std::max(region.size(), 2 * plain.size()));
-    struct Wipe {  // the plain bytes do not outlive their frame's decoding
-      std::vector<uint8_t>& bytes;
-      size_t size;
-      ~Wipe() { std::memset(bytes.data(), 0, size); }
-    } wipe{plain, region.size()};
-    const size_t plainSize = cipher->decryptValue(region, plain.data());
-    BinaryReader valueReader({plain.data(), plainSize}, reader.registry());
-    frame.value = valueReader.readValue();
+    frame.value = inPlace ? inPlace->read(region, *cipher, reader.registry())
+                          : decryptAndRead(region, *cipher, reader.registry());
   } else {
     frame.value = reader.readValue();
   }

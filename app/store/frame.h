@@ -13,6 +13,7 @@ namespace quillet {
 
 class AesCipher;
 class BinaryReader;
+class InPlaceDecryption;
 class BinaryWriter;
 class TypeRegistry;
 
@@ -59,8 +60,12 @@ struct FrameReadResult {
 // Reads the frame at the reader's position. Bytes that are not a whole, intact frame give a
 // defect and leave the reader where it was; errors inside a frame that passed its checksum
 // (unsupported key type, unknown type id, value shorter than its encoding, bad padding,
-// malformed UTF-8, an adapter's error) are thrown.
-FrameReadResult readFrame(BinaryReader& reader, const AesCipher* cipher, int64_t fileOffset);
+// malformed UTF-8, an adapter's error) are thrown. A plain value's strings share the reader's
+// bytes when the reader has their owner (BinaryReader); an encrypted value is decrypted in place
+// by inPlace when given (its strings share the buffer then), else into a scratch buffer that it
+// copies from.
+FrameReadResult readFrame(BinaryReader& reader, const AesCipher* cipher, int64_t fileOffset,
+                          InPlaceDecryption* inPlace = nullptr);
 
 struct FramesParseResult {
   // -1 when every byte was consumed by whole, intact frames; else the first bad frame's offset.

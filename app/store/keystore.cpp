@@ -56,10 +56,13 @@ bool Keystore::beginTransaction(const std::vector<FramePtr>& frames) {
   return true;
 }
 
-void Keystore::loadFrame(FramePtr frame) {
+void Keystore::loadFrame(Frame&& frame) {
+  if (!loadedFrames_)
+    loadedFrames_ = FrameArena::create();
+  FramePtr loaded = loadedFrames_->make(std::move(frame));
   if (!unreadable_.empty())
-    supersedeUnreadable(frame->key);
-  insertFrame(std::move(frame), false);
+    supersedeUnreadable(loaded->key);
+  insertFrame(std::move(loaded), false);
 }
 
 void Keystore::keepUnreadable(std::optional<Key> key, FramePtr frame) {

@@ -8,6 +8,7 @@
 
 #include "store/box_event.h"
 #include "store/frame.h"
+#include "store/frame_arena.h"
 #include "store/indexable_skip_list.h"
 #include "store/key_order.h"
 
@@ -28,9 +29,10 @@ class Keystore {
   // Applies a put or a deletion frame; returns the frame replaced or removed. Each replaced or
   // removed frame counts as one dead frame.
   FramePtr insertFrame(FramePtr frame, bool notify = true);
-  // A frame read at opening: applied without events; it supersedes an unreadable frame of its
-  // key that came before it in the file.
-  void loadFrame(FramePtr frame);
+  // A frame read at opening, moved into the keystore's arena of opening frames (frame_arena.h):
+  // applied without events; it supersedes an unreadable frame of its key that came before it in
+  // the file.
+  void loadFrame(Frame&& frame);
   // A frame on disk that cannot be decoded (key none when the key itself cannot be). It stays
   // out of the index and is kept by compaction until a later frame of its key supersedes it.
   void keepUnreadable(std::optional<Key> key, FramePtr frame);
@@ -67,6 +69,7 @@ class Keystore {
   void supersedeUnreadable(const Key& key);
 
   std::shared_ptr<BoxEventNotifier> notifier_;
+  std::shared_ptr<FrameArena> loadedFrames_;  // made at the first loadFrame(Frame&&)
   IndexableSkipList<Key, FramePtr, KeyCompare> index_;
   std::deque<KeyTransaction> transactions_;
   std::unordered_map<Key, FramePtr, KeyHash> unreadable_;

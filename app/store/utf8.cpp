@@ -3,8 +3,52 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quillet::utf8 {
 namespace {
+
+// The length of the run of ASCII bytes (top bit clear) that starts s[i..n), 64 bytes at a time
+// while they last (16-byte registers where the processor has SSE2, else 8-byte words), then
+// byte by byte.
+size_t asciiRun(const char* p, size_t i, size_t n) {
+  const size_t start = i;
+#if defined(__SSE2__)
+  const auto at = [p](size_t k) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+  };
+  while (n - i >= 64) {
+    const __m128i any =
+        _mm_or_si128(_mm_or_si128(at(i), at(i + 16)), _mm_or_si128(at(i + 32), at(i + 48)));
+    if (_mm_movemask_epi8(any) != 0)
+      break;
+    i += 64;
+  }
+  while (n - i >= 16 && _mm_movemask_epi8(at(i)) == 0)
+    i += 16;
+#else
+  constexpr uint64_t kHigh = 0x8080808080808080ULL;
+  while (n - i >= 64) {
+    uint64_t w[8];
+    std::memcpy(w, p + i, 64);
+    if (((w[0] | w[1] | w[2] | w[3] | w[4] | w[5] | w[6] | w[7]) & kHigh) != 0)
+      break;
+    i += 64;
+  }
+  while (n - i >= 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    if ((w & kHigh) != 0)
+      break;
+    i += 8;
+  }
+#endif
+  while (i < n && static_cast<uint8_t>(p[i]) < 0x80)
+    ++i;
+  return i - start;
+}
 
 // Length of the well-formed sequence at s[i], or 0 when it is ill-formed; on 0, *bad holds the
 // length of the maximal ill-formed subpart (at least 1). Follows the Unicode well-formed table.
@@ -65,24 +109,7 @@ bool isValid(std::string_view s) {
   const size_t size = s.size();
   size_t i = 0;
   while (i < size) {
-    // Fast path over ASCII, 32 and then 8 bytes at a time (no byte has its top bit set).
-    constexpr uint64_t kHigh = 0x8080808080808080ULL;
-    while (size - i >= 32) {
-      uint64_t w[4];
-      std::memcpy(w, p + i, 32);
-      if (((w[0] | w[1] | w[2] | w[3]) & kHigh) != 0)
-        break;
-      i += 32;
-    }
-    while (size - i >= 8) {
-      uint64_t w;
-      std::memcpy(&w, p + i, 8);
-      if ((w & kHigh) != 0)
-        break;
-      i += 8;
-    }
-    while (i < size && static_cast<uint8_t>(p[i]) < 0x80)
-      ++i;
+    i += asciiRun(p, i, size);
     if (i == size)
       break;
     size_t bad = 0;

@@ -45,7 +45,7 @@ size_t ValueHash::operator()(const Value& value) const {
     case K::boolean:
       return kind ^ (value.asBool() ? 1 : 0);
     case K::string:
-      return kind ^ std::hash<std::string>()(value.asString());
+      return kind ^ std::hash<std::string_view>()(value.asString());
     case K::bytes:
       return kind ^ value.asBytes().size();
     default:
@@ -180,8 +180,8 @@ double Value::asNumber() const {
 bool Value::asBool() const {
   return get<3>("bool");
 }
-const std::string& Value::asString() const {
-  return *get<4>("String");
+std::string_view Value::asString() const {
+  return get<4>("String").view();
 }
 const Bytes& Value::asBytes() const {
   return *get<5>("Uint8List");
@@ -239,6 +239,8 @@ bool Value::operator==(const Value& other) const {
           return a == b;
         } else if constexpr (std::is_same_v<T, ObjectPtr>) {
           return a == b || a->equals(*b);
+        } else if constexpr (std::is_same_v<T, SharedText>) {
+          return a.view() == b.view();
         } else {
           return a == b || *a == *b;
         }
@@ -295,7 +297,7 @@ std::string Value::toString() const {
     case Kind::boolean:
       return asBool() ? "true" : "false";
     case Kind::string:
-      return asString();
+      return std::string(asString());
     case Kind::bytes:
       return joined(asBytes(), "[", "]", [](uint8_t b) { return std::to_string(b); });
     case Kind::intList:

@@ -12,6 +12,8 @@
 #include <variant>
 #include <vector>
 
+#include "store/shared_text.h"
+
 namespace quillet {
 
 // Base of every value that a type adapter writes (dates, big integers, the application's
@@ -145,9 +147,11 @@ class Value {
       : v_(static_cast<int64_t>(value)) {}
   Value(double value) : v_(value) {}
   Value(bool value) : v_(value) {}
-  Value(std::string value) : v_(std::make_shared<const std::string>(std::move(value))) {}
+  Value(std::string value) : v_(SharedText(std::move(value))) {}
   Value(std::string_view value) : Value(std::string(value)) {}
   Value(const char* value) : Value(std::string(value)) {}
+  // A string whose bytes are shared with other values (see SharedText).
+  Value(SharedText text) : v_(std::move(text)) {}
   Value(ObjectPtr object);
   Value(const Value&) = default;
   Value(Value&&) noexcept = default;
@@ -193,7 +197,8 @@ class Value {
   // An integer or a floating-point number as binary64.
   double asNumber() const;
   bool asBool() const;
-  const std::string& asString() const;
+  // The bytes of a string value, valid as long as this value (or a copy of it) lives.
+  std::string_view asString() const;
   const Bytes& asBytes() const;
   const std::vector<int64_t>& asIntList() const;
   const std::vector<double>& asDoubleList() const;
@@ -222,11 +227,11 @@ class Value {
  private:
   template <class T>
   using P = std::shared_ptr<const T>;
-  std::variant<std::monostate, int64_t, double, bool, P<std::string>, P<Bytes>,
-               P<std::vector<int64_t>>, P<std::vector<double>>, P<std::vector<bool>>,
-               P<std::vector<std::string>>, P<std::vector<Value>>, P<OrderedSet<int64_t>>,
-               P<OrderedSet<double>>, P<OrderedSet<std::string>>, P<OrderedSet<Value>>, P<ValueMap>,
-               P<QuilletList>, ObjectPtr>
+  std::variant<std::monostate, int64_t, double, bool, SharedText, P<Bytes>, P<std::vector<int64_t>>,
+               P<std::vector<double>>, P<std::vector<bool>>, P<std::vector<std::string>>,
+               P<std::vector<Value>>, P<OrderedSet<int64_t>>, P<OrderedSet<double>>,
+               P<OrderedSet<std::string>>, P<OrderedSet<Value>>, P<ValueMap>, P<QuilletList>,
+               ObjectPtr>
       v_;
 
   static constexpr size_t kListIndex = 10;

@@ -47,6 +47,16 @@ void BM_Crc32_Folding(benchmark::State& state) {
 }
 BENCHMARK(BM_Crc32_Folding)->Arg(1024)->Arg(64 << 10);
 
+void BM_Crc32_WideFolding(benchmark::State& state) {
+  const auto data = randomBytes(static_cast<size_t>(state.range(0)));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(crc32WideFolding(data));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+  state.SetLabel(crc32WideFoldingAvailable() ? "512-bit carry-less multiply"
+                                             : "unavailable: 128-bit folding");
+}
+BENCHMARK(BM_Crc32_WideFolding)->Arg(1024)->Arg(64 << 10);
+
 void BM_Crc32_Zlib(benchmark::State& state) {
   const auto data = randomBytes(static_cast<size_t>(state.range(0)));
   for (auto _ : state) {

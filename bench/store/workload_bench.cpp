@@ -5,6 +5,8 @@
 //                        does: Quillet opens the box and reads every value, SQLite runs one
 //                        SELECT scan, LevelDB makes one iterator pass);
 //   PointReads           open, then 10,000 lookups by key;
+// Every read pass hands each key and plain value to the same Visit, which reads the key and
+// every byte of the value (workload_data.h).
 //   CompactHalfDead      20,000 frames of which 10,000 are dead.
 // The Encrypted variants give every subject the same cipher: Quillet its box cipher, the peers
 // quillet::AesCipher (AES-256-CBC, a random IV per value) around each value they store, and
@@ -34,11 +36,6 @@ std::shared_ptr<const AesCipher> cipherFor(bool encrypted) {
   return encrypted ? std::make_shared<AesCipher>(key32()) : nullptr;
 }
 
-void checkTotal(size_t total) {
-  if (total != size_t{kEntries} * kEntrySize)
-    throw std::runtime_error("bad read");
-}
-
 // A peer's value: the entry's text, or IV || ciphertext of it.
 class PeerCodec {
  public:
@@ -51,12 +48,12 @@ class PeerCodec {
     buffer_.resize(AesCipher::encryptedSize(plain.size()));
     return {buffer_.data(), cipher_->encryptValue(plain, buffer_.data())};
   }
-  // The size of the plain value of stored bytes.
-  size_t decode(std::span<const uint8_t> stored) {
+  // The plain value of stored bytes (valid until the next call).
+  std::span<const uint8_t> decode(std::span<const uint8_t> stored) {
     if (!cipher_)
-      return stored.size();
+      return stored;
     buffer_.resize(stored.size());
-    return cipher_->decryptValue(stored, buffer_.data());
+    return {buffer_.data(), cipher_->decryptValue(stored, buffer_.data())};
   }
 
  private:
@@ -115,15 +112,15 @@ void BM_ReopenRead_Quillet(benchmark::State& state) {
     StorageEngine engine;
     engine.initEngine(dir.path());
     auto box = engine.openBox("history", cipherFor(encrypted));
-    size_t total = 0;
+    Visit visit;
     if (pointReads) {
       for (int i = 0; i < kEntries; ++i)
-        total += box->get(i).asString().size();
+        visit.entry(i, box->get(i).asString());
     } else {
       for (const FramePtr& frame : box->keystore().frames())
-        total += frame->value.asString().size();
+        visit.entry(frame->key.asInt(), frame->value.asString());
     }
-    checkTotal(total);
+    visit.check();
     box->closeBox();
   };
   pass();  // warm-up, as for every peer: the first pass pays for cold memory and caches
@@ -242,26 +239,22 @@ void BM_ReopenRead_SQLite(benchmark::State& state) {
   }
   const auto pass = [&] {
     SqliteDb db(dir.path() / "kv.db");
-    size_t total = 0;
+    Visit visit;
     if (pointReads) {
       SqliteDb::Statement select(db.db, "SELECT v FROM kv WHERE k = ?");
       for (int i = 0; i < kEntries; ++i) {
         sqlite3_bind_int64(select.stmt, 1, i);
         if (sqlite3_step(select.stmt) != SQLITE_ROW)
           throw std::runtime_error("select");
-        total += codec.decode(columnBytes(select.stmt, 0));
+        visit.entry(i, codec.decode(columnBytes(select.stmt, 0)));
         sqlite3_reset(select.stmt);
       }
     } else {
       SqliteDb::Statement scan(db.db, "SELECT k, v FROM kv");
-      int64_t keys = 0;
-      while (sqlite3_step(scan.stmt) == SQLITE_ROW) {
-        keys += sqlite3_column_int64(scan.stmt, 0);
-        total += codec.decode(columnBytes(scan.stmt, 1));
-      }
-      benchmark::DoNotOptimize(keys);
+      while (sqlite3_step(scan.stmt) == SQLITE_ROW)
+        visit.entry(sqlite3_column_int64(scan.stmt, 0), codec.decode(columnBytes(scan.stmt, 1)));
     }
-    checkTotal(total);
+    visit.check();
   };
   pass();
   for (auto _ : state)
@@ -303,6 +296,13 @@ std::string levelKey(int i) {
   return std::string(key, 4);
 }
 
+int64_t levelKeyValue(const leveldb::Slice& key) {
+  int64_t value = 0;
+  for (size_t i = 0; i < key.size(); ++i)
+    value = (value << 8) | static_cast<uint8_t>(key[i]);
+  return value;
+}
+
 std::span<const uint8_t> sliceBytes(const leveldb::Slice& slice) {
   return {reinterpret_cast<const uint8_t*>(slice.data()), slice.size()};
 }
@@ -337,26 +337,23 @@ void BM_ReopenRead_LevelDB(benchmark::State& state) {
   levelPutAll(*openLevelDb(dir.path() / "db"), 0, codec);
   const auto pass = [&] {
     auto db = openLevelDb(dir.path() / "db");
-    size_t total = 0;
+    Visit visit;
     if (pointReads) {
       std::string value;
       for (int i = 0; i < kEntries; ++i) {
         if (!db->Get(leveldb::ReadOptions(), levelKey(i), &value).ok())
           throw std::runtime_error("get");
-        total += codec.decode({reinterpret_cast<const uint8_t*>(value.data()), value.size()});
+        visit.entry(i,
+                    codec.decode({reinterpret_cast<const uint8_t*>(value.data()), value.size()}));
       }
     } else {
       std::unique_ptr<leveldb::Iterator> it(db->NewIterator(leveldb::ReadOptions()));
-      size_t keyBytes = 0;
-      for (it->SeekToFirst(); it->Valid(); it->Next()) {
-        keyBytes += it->key().size();
-        total += codec.decode(sliceBytes(it->value()));
-      }
+      for (it->SeekToFirst(); it->Valid(); it->Next())
+        visit.entry(levelKeyValue(it->key()), codec.decode(sliceBytes(it->value())));
       if (!it->status().ok())
         throw std::runtime_error("iterate");
-      benchmark::DoNotOptimize(keyBytes);
     }
-    checkTotal(total);
+    visit.check();
   };
   pass();
   for (auto _ : state)

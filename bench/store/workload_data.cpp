@@ -1,6 +1,10 @@
 #include "workload_data.h"
 
+#include <benchmark/benchmark.h>
+
+#include <cstring>
 #include <random>
+#include <stdexcept>
 
 namespace quillet::bench {
 
@@ -26,6 +30,29 @@ std::vector<uint8_t> key32() {
   for (size_t i = 0; i < key.size(); ++i)
     key[i] = static_cast<uint8_t>(i * 7 + 1);
   return key;
+}
+
+void Visit::entry(int64_t key, std::span<const uint8_t> value) {
+  keys_ += static_cast<uint64_t>(key);
+  bytes_ += value.size();
+  // Eight bytes a word, then the last few: every byte is read, at the speed of memory.
+  uint64_t sum = 0;
+  size_t i = 0;
+  for (; i + 8 <= value.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, value.data() + i, 8);
+    sum += word;
+  }
+  for (; i < value.size(); ++i)
+    sum += value[i];
+  byteSum_ += sum;
+}
+
+void Visit::check() const {
+  constexpr uint64_t n = kEntries;
+  if (keys_ != n * (n - 1) / 2 || bytes_ != n * kEntrySize)
+    throw std::runtime_error("bad read");
+  benchmark::DoNotOptimize(byteSum_);
 }
 
 ScratchDir::ScratchDir(const std::string& tag) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,23 @@ constexpr size_t kEntrySize = 1000;
 // Entry i's text (deterministic).
 const std::string& entryText(int i);
 std::vector<uint8_t> key32();
+
+// What every subject's pass does with each entry it visits, the same code for all: it reads
+// the key and every byte of the (plain) value, as the application does with what it loads.
+class Visit {
+ public:
+  void entry(int64_t key, std::span<const uint8_t> value);
+  void entry(int64_t key, std::string_view value) {
+    entry(key, {reinterpret_cast<const uint8_t*>(value.data()), value.size()});
+  }
+  // Throws unless the pass visited every entry (keys 0..kEntries-1) and all their bytes.
+  void check() const;
+
+ private:
+  uint64_t keys_ = 0;
+  uint64_t bytes_ = 0;
+  uint64_t byteSum_ = 0;
+};
 
 // A fresh, empty folder under the temporary folder; removed by the destructor.
 class ScratchDir {

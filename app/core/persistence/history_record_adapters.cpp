@@ -34,7 +34,8 @@ const Value* field(const Fields& fields, int index) {
 }
 
 QString text(const Value& v) {
-  return QString::fromStdString(v.asString());
+  const std::string_view bytes = v.asString();
+  return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
 // The type id of a string value.

@@ -249,6 +249,39 @@ TEST_F(StoreTest, QuilletListsResolveOnlyWhenNoKeyIsPresent) {
   EXPECT_EQ(open("items")->get("list"), Value::quilletList(absent));
 }
 
+// String values read at opening share the buffer of the file's bytes (decrypted in place for an
+// encrypted box): they stay valid after the box and the engine are gone, and a later write
+// changes none of them.
+TEST_F(StoreTest, ValuesReadAtOpeningOutliveTheirBox) {
+  for (const bool encrypted : {false, true}) {
+    SCOPED_TRACE(encrypted);
+    const auto cipher = [&]() -> std::shared_ptr<const AesCipher> {
+      return encrypted ? std::make_shared<AesCipher>(std::vector<uint8_t>(32, 3)) : nullptr;
+    };
+    const std::string name = encrypted ? "secret" : "plain";
+    const std::string text(3000, 't');
+    ValueMap map;
+    map.set("k", "map value");
+    open(name, cipher())
+        ->putAll({{1, Value(text)},
+                  {2, Value::list({Value("in a list"), Value(7)})},
+                  {3, Value::map(map)},
+                  {4, Value("")}});
+    restartEngine();
+    auto box = open(name, cipher());
+    const Value one = box->get(1), two = box->get(2), three = box->get(3), four = box->get(4);
+    box->put(1, "replaced");
+    box->closeBox();
+    box.reset();
+    engine_.reset();
+    EXPECT_EQ(one.asString(), text);
+    EXPECT_EQ(two.asList().at(0).asString(), "in a list");
+    EXPECT_EQ(three.asMap().find(Value("k"))->asString(), "map value");
+    EXPECT_EQ(four.asString(), "");
+    restartEngine();
+  }
+}
+
 TEST_F(StoreTest, StoredTypesSurviveReopen) {
   auto box = open("typed", std::make_shared<AesCipher>(std::vector<uint8_t>(32, 9)));
   ValueMap map;

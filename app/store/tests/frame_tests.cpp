@@ -56,28 +56,31 @@ TEST(Crc32, KnownValuesAndSeededContinuation) {
   EXPECT_EQ(crc32(bytes.subspan(4), crc32(bytes.subspan(0, 4))), 0xCBF43926u);
 
   EXPECT_EQ(crc32Folding(bytes), 0xCBF43926u);
+  EXPECT_EQ(crc32WideFolding(bytes), 0xCBF43926u);
 }
 
-// Every variant against the one-table reference: lengths around the 8-, 16- and 64-byte steps
-// of the fast ones, at every alignment, with and without a seed.
+// Every variant against the one-table reference: lengths around the 8-, 16-, 64- and 256-byte
+// steps of the fast ones, at every alignment, with and without a seed.
 TEST(Crc32, VariantsAgreeOnEveryLengthAndAlignment) {
   std::mt19937 random(5);
   std::vector<uint8_t> data(5000);
   for (auto& b : data)
     b = static_cast<uint8_t>(random());
   for (size_t offset = 0; offset < 16; ++offset) {
-    for (size_t n = 0; n <= 300; n += (n < 140 ? 1 : 37)) {
+    for (size_t n = 0; n <= 1100; n += (n < 140 ? 1 : 13)) {
       const std::span<const uint8_t> part(data.data() + offset, n);
       for (const uint32_t seed : {0u, 0x1234u, 0xFFFFFFFFu}) {
         const uint32_t want = crc32Bytewise(part, seed);
         EXPECT_EQ(crc32(part, seed), want) << offset << " " << n;
         EXPECT_EQ(crc32Slicing8(part, seed), want) << offset << " " << n;
         EXPECT_EQ(crc32Folding(part, seed), want) << offset << " " << n;
+        EXPECT_EQ(crc32WideFolding(part, seed), want) << offset << " " << n;
       }
     }
   }
   const std::span<const uint8_t> all(data.data() + 3, data.size() - 3);
   EXPECT_EQ(crc32Folding(all, 7), crc32Bytewise(all, 7));
+  EXPECT_EQ(crc32WideFolding(all, 7), crc32Bytewise(all, 7));
   // A continuation across a split that is not a multiple of 16 bytes.
   EXPECT_EQ(crc32(all.subspan(1000), crc32(all.first(1000))), crc32Bytewise(all));
 }

@@ -268,6 +268,32 @@ TEST_F(RecoveryTest, AnUnreadableLatestFrameIsKeptUntilItsKeyIsWrittenAgain) {
   EXPECT_FALSE(log_.contains("WARNING: Skipping"));
 }
 
+// An encrypted value that passes its checksum but fails its padding, decrypted in place among
+// the file's bytes: it is skipped, and the values after it decrypt as they should.
+TEST_F(RecoveryTest, AnEncryptedValueWithBadPaddingAmongGoodOnes) {
+  const auto cipher = [] { return std::make_shared<AesCipher>(std::vector<uint8_t>(32, 5)); };
+  open("box", cipher())->putAll({{1, "one"}, {2, std::string(100, '2')}, {3, "three"}});
+  restartEngine();
+  auto bytes = readFile("box.quillet");
+  uint32_t first, second;
+  std::memcpy(&first, bytes.data(), 4);
+  std::memcpy(&second, bytes.data() + first, 4);
+  // Key 2's plain value (105 bytes) ends in seven padding bytes 07; a change to the ciphertext
+  // block before the last changes the last plain byte alike: 07 ^ 5A is no padding.
+  const size_t end = first + second - 4;
+  bytes[end - 17] ^= 0x5A;
+  const uint32_t crc = crc32(std::span(bytes).subspan(first, second - 4), cipher()->keyCrc());
+  std::memcpy(bytes.data() + end, &crc, 4);
+  writeFile("box.quillet", bytes);
+  auto box = open("box", cipher());
+  EXPECT_TRUE(log_.contains("Invalid or corrupted pad block"));
+  EXPECT_EQ(box->get(1), Value("one"));
+  EXPECT_EQ(box->get(2, "absent"), Value("absent"));
+  EXPECT_EQ(box->get(3), Value("three"));
+  box->closeBox();
+  EXPECT_EQ(readFile("box.quillet"), bytes);
+}
+
 TEST_F(RecoveryTest, LeftoverCompactionFiles) {
   open()->put(1, "box");
   restartEngine();

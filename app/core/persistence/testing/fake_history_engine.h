@@ -31,7 +31,7 @@ inline std::string valueText(const quillet::Value& v) {
     case K::integer:
       return std::to_string(v.asInt());
     case K::string:
-      return '"' + v.asString() + '"';
+      return '"' + std::string(v.asString()) + '"';
     case K::intList: {
       std::string s = "[";
       for (std::size_t i = 0; i < v.asIntList().size(); ++i) {
