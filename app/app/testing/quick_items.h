@@ -2,8 +2,8 @@
 
 // Waits on the event loop and object-name look-ups in a Qt Quick window's item tree, for tests
 // and tools that drive the composition root in their own process.
-#include <QCoreApplication>
-#include <QDeadlineTimer>
+#include "testing/wait_until.h"
+
 #include <QQuickItem>
 #include <QString>
 
@@ -12,14 +12,7 @@ namespace vellicor::app::testing {
 // Processes events until `condition` holds; false when `ms` passed first.
 template <class Condition>
 bool waitFor(Condition condition, int ms = 10000) {
-  QDeadlineTimer deadline(ms);
-  while (!condition()) {
-    if (deadline.hasExpired()) {
-      return false;
-    }
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
+  return platform::linux_desktop::testing::waitUntil(condition, ms, 20);
 }
 
 // Processes events for `ms`.

@@ -9,14 +9,15 @@
 
 namespace vellicor::platform::linux_desktop::testing {
 
-// Processes events until `done` holds; false when `timeoutMs` passed first.
-inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
+// Processes events, at most `stepMs` at a time, until `done` holds; false when `timeoutMs`
+// passed first.
+inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000, int stepMs = 10) {
   QDeadlineTimer deadline(timeoutMs);
   while (!done()) {
     if (deadline.hasExpired()) {
       return false;
     }
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, stepMs);
   }
   return true;
 }
