@@ -43,6 +43,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QPromise>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -80,6 +81,7 @@ AppContainer::~AppContainer() {
   // Views first: they watch the models and the state. Then the desktop start-up, which waits
   // on the desktop platform's services.
   rootItem_.reset();
+  rootComponent_.reset();
   engine_.reset();
   if (windowServices_) {
     windowServices_->stopDesktopServices();
@@ -87,7 +89,10 @@ AppContainer::~AppContainer() {
 }
 
 QFuture<void> AppContainer::start() {
-  return initApp(arguments_, startupSteps()).then(this, [this] { mountRootView(); });
+  return initApp(arguments_, startupSteps())
+      .then(this, [this] { return rootViewLoaded(); })
+      .unwrap()
+      .then(this, [this] { mountRootView(); });
 }
 
 InitAppSteps AppContainer::startupSteps() {
@@ -129,6 +134,7 @@ InitAppSteps AppContainer::startupSteps() {
             },
     });
     navigator_ = std::make_unique<ui::Navigator>();
+    loadRootView();
   };
   steps.setRootLogLevel = [this](bool verbose) {
     logging::setRootLevel(verbose ? logging::Level::all : logging::Level::info);
@@ -218,6 +224,30 @@ QFuture<void> AppContainer::buildStateContainer() {
   return state_->initialized();
 }
 
+// The root view's types are compiled on the engine's loader thread while the store, the keyring
+// and the desktop services start; only creating the view waits for the state.
+void AppContainer::loadRootView() {
+  engine_ = std::make_unique<QQmlEngine>();
+  engine_->addImportPath(QStringLiteral("qrc:/"));
+  rootComponent_ = std::make_unique<QQmlComponent>(
+      engine_.get(), QUrl(QStringLiteral("qrc:/Vellicor/AppRoot.qml")),
+      QQmlComponent::Asynchronous);
+}
+
+QFuture<void> AppContainer::rootViewLoaded() {
+  if (!rootComponent_->isLoading()) {
+    return QtFuture::makeReadyFuture();
+  }
+  auto promise = std::make_shared<QPromise<void>>();
+  promise->start();
+  // Queued: the component reports from inside its loader's callback, where creating the view
+  // is not allowed.
+  connect(
+      rootComponent_.get(), &QQmlComponent::statusChanged, this, [promise] { promise->finish(); },
+      static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+  return promise->future();
+}
+
 void AppContainer::mountRootView() {
   translationScope_ = std::make_unique<i18n::TranslationScope>(*languages_);
   historyModel_ = std::make_unique<ui::HistoryListModel>(
@@ -281,8 +311,6 @@ void AppContainer::mountRootView() {
             t.accentColor ? std::optional<theme::Argb>(t.accentColor->argb) : std::nullopt);
       });
 
-  engine_ = std::make_unique<QQmlEngine>();
-  engine_->addImportPath(QStringLiteral("qrc:/"));
   imageFailures_ = std::make_unique<ui::ImageFailures>([](const QString& message) {
     logging::Logger::named(QStringLiteral("Images")).warning(message);
   });
@@ -304,8 +332,8 @@ void AppContainer::mountRootView() {
   context->setContextProperty(QStringLiteral("CardTexts"), cardTexts_.get());
   context->setContextProperty(QStringLiteral("ImageFailures"), imageFailures_.get());
 
-  QQmlComponent component(engine_.get(), QUrl(QStringLiteral("qrc:/Vellicor/AppRoot.qml")));
   // Parented before its bindings complete, so every page is laid out once, at the window's size.
+  QQmlComponent& component = *rootComponent_;
   std::unique_ptr<QObject> created(component.beginCreate(engine_->rootContext()));
   auto* item = qobject_cast<QQuickItem*>(created.get());
   if (item == nullptr) {
@@ -323,6 +351,7 @@ void AppContainer::mountRootView() {
   if (component.isError()) {
     throw StartupError(QStringLiteral("root view"), component.errorString());
   }
+  rootComponent_.reset();
   rootItem_.reset(qobject_cast<QQuickItem*>(created.release()));
   if (window != nullptr) {
     // For measurements with -v: when the shown root view is first on screen.

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+class QQmlComponent;
 class QQmlEngine;
 class QQuickItem;
 class QWindow;
@@ -114,6 +115,8 @@ class AppContainer : public QObject {
   QFuture<void> initPersistence();
   QFuture<void> applyStoredWindowWidth();
   QFuture<void> buildStateContainer();
+  void loadRootView();
+  QFuture<void> rootViewLoaded();
   void mountRootView();
   void startDesktopServices();
   void chooseSaveFile(const QString& suggested, std::function<void(const QString&)> done);
@@ -170,6 +173,8 @@ class AppContainer : public QObject {
   // Before the engine: its image provider records failures here until the engine is gone.
   std::unique_ptr<ui::ImageFailures> imageFailures_;
   std::unique_ptr<QQmlEngine> engine_;
+  // Compiled on the engine's loader thread from step 1 on, while start-up goes on.
+  std::unique_ptr<QQmlComponent> rootComponent_;
   std::unique_ptr<QQuickItem> rootItem_;
 };
 

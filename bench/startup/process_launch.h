@@ -65,15 +65,18 @@ struct Launch {
 };
 
 // The floor the program is measured against: `program`, a bare Qt Quick Material window, from
-// launch to its first frame (manual time), and its peak resident set once shown.
+// launch to its first frame (manual time), and its peak resident set once shown. With
+// `hidden`, from launch until the window is made and its scene built without being shown.
 inline void measureBareWindow(benchmark::State& state, const QString& program,
-                              const QProcessEnvironment& environment) {
+                              const QProcessEnvironment& environment, bool hidden = false) {
   double rss = 0;
   for (auto _ : state) {
-    Launch window(program, {}, environment);
-    const double frame = window.waitFor("first-frame");
+    Launch window(program, hidden ? QStringList{QStringLiteral("--hidden")} : QStringList{},
+                  environment);
+    const double frame = window.waitFor(hidden ? "hidden-ready" : "first-frame");
     if (frame < 0) {
-      state.SkipWithError("the bare window drew no frame");
+      state.SkipWithError(hidden ? "the bare window was not made"
+                                 : "the bare window drew no frame");
       break;
     }
     state.SetIterationTime(frame / 1000.0);

@@ -7,6 +7,8 @@
 //                      once would take), show request -> first frame, and the peak RSS with the
 //                      window shown
 //   BareWindow         launch -> first frame; counter: peak RSS
+//   BareWindowHidden   launch -> the same window made and its scene built, not shown: the floor
+//                      of "ready"
 #include "process_launch.h"
 
 #include <benchmark/benchmark.h>
@@ -67,8 +69,13 @@ void BareWindow(benchmark::State& state) {
   measureBareWindow(state, QStringLiteral(BARE_WINDOW_EXE), withDataHome());
 }
 
+void BareWindowHidden(benchmark::State& state) {
+  measureBareWindow(state, QStringLiteral(BARE_WINDOW_EXE), withDataHome(), true);
+}
+
 BENCHMARK(VellicorReady)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BareWindowHidden)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

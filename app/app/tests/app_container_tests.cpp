@@ -86,6 +86,13 @@ TEST_F(AppContainerTest, EscapeClosesThePushedPageThenDoesNothing) {
   }
   navigator->push(QStringLiteral("SettingsPage"));
   ASSERT_TRUE(waitFor([&] { return navigator->depth() == 2; }));
+  // A stack view in transition takes no pop: the key comes once the page has slid in, as a
+  // user's would (under load the slide outlasts the first look at the depth).
+  ASSERT_TRUE(waitFor([&] {
+    return app::testing::findFirstItem(window_.contentItem(), [](QQuickItem* item) {
+             return item->inherits("QQuickStackView") && item->property("busy").toBool();
+           }) == nullptr;
+  }));
   QTest::keyClick(&window_, Qt::Key_Escape);
   ASSERT_TRUE(waitFor([&] { return navigator->depth() == 1; }));
   QTest::keyClick(&window_, Qt::Key_Escape);
