@@ -59,7 +59,6 @@ QVariant itemProperty(const QDBusObjectPath& item, const QString& name) {
 class Keyring : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    qDBusRegisterMetaType<QMap<QString, QString>>();
     daemon_ = std::make_unique<securestore::testing::KeyringDaemon>();
   }
   static void TearDownTestSuite() { daemon_.reset(); }
@@ -132,11 +131,42 @@ TEST_F(Keyring, HistoryKeyIsCreatedOnceAndReadBackByANewStore) {
   EXPECT_EQ(again.key, created.key);
 }
 
+// A keyring of its own, as this one ends locked.
+TEST(LockedKeyring, APromptThatCannotBeShownFailsTheReadAndTheWrite) {
+  securestore::testing::KeyringDaemon daemon;
+  SecretServiceStore store("vellicor-locked");
+  await(store.write("entry", "written while unlocked"));
+  // The bus starts the keyring's system prompter; without a display it cannot ask, and the
+  // keyring reports the prompt dismissed (with a display it would wait for the user).
+  QDBusMessage environment =
+      QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                     "org.freedesktop.DBus", "UpdateActivationEnvironment");
+  environment << QVariant::fromValue(QMap<QString, QString>{{"DISPLAY", ""}});
+  ASSERT_EQ(QDBusConnection::sessionBus().call(environment).type(), QDBusMessage::ReplyMessage);
+  QDBusMessage lock =
+      QDBusMessage::createMethodCall("org.freedesktop.secrets", "/org/freedesktop/secrets",
+                                     "org.freedesktop.Secret.Service", "Lock");
+  lock << QVariant::fromValue(
+      QList<QDBusObjectPath>{QDBusObjectPath("/org/freedesktop/secrets/aliases/default")});
+  ASSERT_EQ(QDBusConnection::sessionBus().call(lock).type(), QDBusMessage::ReplyMessage);
+
+  for (const auto& attempt : {std::function<void()>([&] { await(store.read("entry")); }),
+                              std::function<void()>([&] { await(store.write("entry", "x")); })}) {
+    try {
+      attempt();
+      ADD_FAILURE() << "the locked keyring was used";
+    } catch (const securestore::SecureStoreError& error) {
+      EXPECT_EQ(error.message(), "Secret Service: Unlock: the prompt was dismissed");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vellicor::platform::linux_desktop
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  qDBusRegisterMetaType<QMap<QString, QString>>();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
