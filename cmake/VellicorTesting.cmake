@@ -13,8 +13,8 @@
 # properties on them, but they are left out of the default build and never linked with it.
 option(VELLICOR_TESTS "Build the test executables (needs GoogleTest)" ON)
 set(VELLICOR_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)  # mingw build: wine's prefix for tests
-set(VELLICOR_SANITIZE_DIRS app/store app/core platform/channel runner/common
-    CACHE STRING "Source folders whose unit tests the sanitizer tier runs")
+set(VELLICOR_SANITIZE_DIRS app/store app/core platform/channel platform/linux/securestore
+    runner/common CACHE STRING "Source folders whose unit tests the sanitizer tier runs")
 option(VELLICOR_TEST_PCH "Precompile GoogleTest and the common Qt headers for the tests" ON)
 
 # Whether the current source folder lies in one of the folders of the list variable dirs.

@@ -7,8 +7,8 @@
 set -euo pipefail
 
 # Build and run: compiler and CMake, Qt 6 with the QML modules the views import, the X11 and
-# crypto libraries, the keychain, a virtual display for machines without one, the CJK font,
-# Qt's own translations and the icon font.
+# crypto libraries, a virtual display for machines without one, the CJK font, Qt's own
+# translations and the icon font.
 run_packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-declarative-dev qt6-declarative-dev-tools qt6-qpa-plugins libgl-dev libgl1-mesa-dri
@@ -18,7 +18,6 @@ run_packages=(
   qt6-svg-dev
   libx11-dev libxtst-dev libxi-dev libxcb1-dev libxcb-keysyms1-dev xvfb xauth dbus-x11
   libxxhash-dev libssl-dev nlohmann-json3-dev zlib1g-dev
-  qtkeychain-qt6-dev libsecret-1-dev
   fonts-wqy-microhei qt6-translations-l10n fonts-material-design-icons-iconfont
 )
 

@@ -5,7 +5,8 @@
 #            unit     native GoogleTest executables, no display
 #            desktop  tests on their own Xvfb displays inside dbus-run-session
 #   asan   clang with AddressSanitizer and UBSan, only the target sanitize_tests:
-#            asan     the unit tests of app/store, app/core, platform/channel, runner/common
+#            asan     the unit tests of app/store, app/core, platform/channel,
+#                     platform/linux/securestore, runner/common
 #            fuzz     libFuzzer targets for a bounded time
 #   mingw  the Windows runner, cross-compiled:
 #            wine     mingw-w64 executables under wine on Xvfb

@@ -11,12 +11,12 @@
 #include "core/persistence/desktop_persistence.h"
 #include "core/persistence/quillet_history_engine.h"
 #include "core/runner_api/windows_channel_client.h"
-#include "core/securestore/keychain_secure_store.h"
 #include "core/startup/arguments.h"
 #include "i18n/system_locale_source.h"
 #include "i18n/translation_registry.h"
 #include "i18n/translation_scope.h"
 #include "platform/channel/local_messenger.h"
+#include "securestore/secret_service_store.h"
 #include "ui/about/licence_list.h"
 #include "ui/about/version_provider.h"
 #include "ui/history/card_texts.h"
@@ -104,7 +104,7 @@ InitAppSteps AppContainer::startupSteps() {
     clock_ = std::make_unique<clock::SystemClock>();
     historyEngine_ = persistence::makeOwnedQuilletHistoryEngine(
         [this](quillet::StorageEngine& store) { storeEngine_ = &store; });
-    secureStore_ = std::make_unique<securestore::KeychainSecureStore>();
+    secureStore_ = std::make_unique<platform::linux_desktop::SecretServiceStore>();
     systemLocales_ = std::make_unique<i18n::QtSystemLocaleSource>();
     languages_ =
         std::make_unique<i18n::TranslationRegistry>(i18n::loadLanguageData, systemLocales_.get());

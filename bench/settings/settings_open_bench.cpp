@@ -5,9 +5,9 @@
 #include "app/runner_host.h"
 #include "core/persistence/desktop_persistence.h"
 #include "core/persistence/quillet_history_engine.h"
-#include "core/securestore/keychain_secure_store.h"
 #include "i18n/translation_registry.h"
 #include "platform/channel/local_messenger.h"
+#include "securestore/secret_service_store.h"
 #include "ui/root/navigator.h"
 
 #include <QDeadlineTimer>
@@ -43,7 +43,7 @@ bool waitFor(const std::function<bool()>& done, int ms = 30000) {
 // The plain history box of the support folder, filled with `count` text entries.
 bool writeHistory(int count) {
   const auto engine = persistence::makeOwnedQuilletHistoryEngine();
-  securestore::KeychainSecureStore secure;
+  platform::linux_desktop::SecretServiceStore secure;
   i18n::TranslationRegistry languages;
   auto started = persistence::initDesktopPersistence(
       {.secureStore = secure, .engine = *engine, .languages = languages});

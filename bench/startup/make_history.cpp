@@ -4,8 +4,8 @@
 // Usage: startup_make_history [N [LENGTH]]; with LENGTH, every text is padded to LENGTH characters.
 #include "core/persistence/desktop_persistence.h"
 #include "core/persistence/quillet_history_engine.h"
-#include "core/securestore/keychain_secure_store.h"
 #include "i18n/translation_registry.h"
+#include "securestore/secret_service_store.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
   const int count = argc > 1 ? std::atoi(argv[1]) : 10000;
   const int length = argc > 2 ? std::atoi(argv[2]) : 0;
   const auto engine = persistence::makeOwnedQuilletHistoryEngine();
-  securestore::KeychainSecureStore secure;
+  platform::linux_desktop::SecretServiceStore secure;
   i18n::TranslationRegistry languages;
   QFuture<std::shared_ptr<persistence::PersistenceService>> started =
       persistence::initDesktopPersistence(

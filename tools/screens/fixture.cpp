@@ -3,9 +3,9 @@
 #include "core/persistence/desktop_persistence.h"
 #include "core/persistence/quillet_history_engine.h"
 #include "core/records/clipboard_entry.h"
-#include "core/securestore/keychain_secure_store.h"
 #include "i18n/system_locale_source.h"
 #include "i18n/translation_registry.h"
+#include "securestore/secret_service_store.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -125,7 +125,7 @@ QList<ClipboardEntry> historyEntries(const QString& imagesDir, const QString& fi
 
 void writeFixture(Fixture fixture, const QString& filesDir) {
   auto engine = persistence::makeOwnedQuilletHistoryEngine();
-  securestore::KeychainSecureStore secureStore;
+  platform::linux_desktop::SecretServiceStore secureStore;
   i18n::QtSystemLocaleSource locales;
   i18n::TranslationRegistry languages(i18n::loadLanguageData, &locales);
   QFuture<std::shared_ptr<persistence::PersistenceService>> opening =

@@ -1,12 +1,12 @@
 #pragma once
 
 // The history a run of the program left in a data folder, opened in this process as the
-// program opens it: the keychain, the store's engine and the language choice.
+// program opens it: the Secret Service, the store's engine and the language choice.
 #include "core/persistence/desktop_persistence.h"
 #include "core/persistence/quillet_history_engine.h"
-#include "core/securestore/keychain_secure_store.h"
 #include "core/securestore/tests/keyring_daemon.h"
 #include "i18n/translation_registry.h"
+#include "securestore/secret_service_store.h"
 
 #include <QString>
 
@@ -32,7 +32,7 @@ class StoredHistory {
 
   // Declared in the order of their making; the service goes first.
   std::unique_ptr<persistence::HistoryStoreEngine> engine_;
-  securestore::KeychainSecureStore secure_;
+  platform::linux_desktop::SecretServiceStore secure_;
   i18n::TranslationRegistry languages_;
   std::shared_ptr<persistence::PersistenceService> service_;
 };

@@ -5,8 +5,8 @@
 #include "core/persistence/persistence_service.h"
 #include "core/persistence/quillet_history_engine.h"
 #include "core/persistence/testing/json_store_dependencies.h"
-#include "core/securestore/keychain_secure_store.h"
 #include "core/securestore/tests/keyring_daemon.h"
+#include "securestore/secret_service_store.h"
 #include "store/quillet.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +49,7 @@ class KeyringPersistence : public ::testing::Test {
 
 TEST_F(KeyringPersistence, EncryptedHistorySurvivesARestart) {
   securestore::testing::KeyringDaemon keyring;
-  securestore::KeychainSecureStore secure("vellicor-persistence-test");
+  platform::linux_desktop::SecretServiceStore secure("vellicor-persistence-test");
   start(secure);
   ASSERT_FALSE(service_->inMemoryMode());
   ASSERT_TRUE(engine_->isBoxOpen("history_enc"));
@@ -60,7 +60,7 @@ TEST_F(KeyringPersistence, EncryptedHistorySurvivesARestart) {
   service_->persistHistory(true, {e}, {}, false, {e});
   ASSERT_TRUE(await(secure.read("history_encryption_key_v1")).has_value());
 
-  securestore::KeychainSecureStore again("vellicor-persistence-test");
+  platform::linux_desktop::SecretServiceStore again("vellicor-persistence-test");
   auto restarted = start(again);
   ASSERT_TRUE(engine_->isBoxOpen("history_enc"));
   EXPECT_EQ(restarted->initialHistory(), QList<ClipboardEntry>({e}));

@@ -5,9 +5,9 @@
 #include "core/persistence/persistence_service.h"
 #include "core/persistence/quillet_history_engine.h"
 #include "core/preferences/testing/memory_preference_store.h"
-#include "core/securestore/keychain_secure_store.h"
 #include "core/securestore/tests/keyring_daemon.h"
 #include "i18n/translation_registry.h"
+#include "securestore/secret_service_store.h"
 #include "store/quillet.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +23,7 @@ TEST(NoKeyring, ThePlainBoxIsUsed) {
   QTemporaryDir dir;
   quillet::StorageEngine engine;
   QuilletHistoryEngine historyEngine(engine);
-  securestore::KeychainSecureStore secure("vellicor-persistence-test");
+  platform::linux_desktop::SecretServiceStore secure("vellicor-persistence-test");
   QStringList warnings;
   logging::ScopedRecordListener listener(
       [&](const logging::LogRecord& r) { warnings.append(r.loggerName + ": " + r.message); });
@@ -56,7 +56,7 @@ TEST(NoKeyring, DesktopServiceUsesTheApplicationSupportFolder) {
   qputenv("XDG_DATA_HOME", data.path().toUtf8());
   quillet::StorageEngine engine;
   QuilletHistoryEngine historyEngine(engine);
-  securestore::KeychainSecureStore secure("vellicor-persistence-test");
+  platform::linux_desktop::SecretServiceStore secure("vellicor-persistence-test");
   i18n::TranslationRegistry languages;
   auto service = securestore::testing::await(initDesktopPersistence(
       {.secureStore = secure, .engine = historyEngine, .languages = languages}));

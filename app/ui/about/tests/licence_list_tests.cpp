@@ -18,8 +18,8 @@ TEST(LicenceListTest, TheBuiltListNamesEveryShippedLibraryWithItsText) {
     EXPECT_FALSE(map.value("licence").toString().isEmpty()) << names.last().toStdString();
     EXPECT_GT(map.value("text").toString().size(), 500) << names.last().toStdString();
   }
-  for (const char* shipped : {"Qt 6", "OpenSSL 3", "xxHash", "QtKeychain", "libxcb",
-                              "Material Icons (font)", "Material Design Icons (font)"}) {
+  for (const char* shipped : {"Qt 6", "OpenSSL 3", "xxHash", "libxcb", "Material Icons (font)",
+                              "Material Design Icons (font)"}) {
     EXPECT_TRUE(names.contains(QString::fromUtf8(shipped))) << shipped;
   }
   EXPECT_TRUE(LicenceList::read(":/no/such.json").isEmpty());
