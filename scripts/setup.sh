@@ -7,8 +7,8 @@
 set -euo pipefail
 
 # Build and run: compiler and CMake, Qt 6 with the QML modules the views import, the X11 and
-# crypto libraries, a virtual display for machines without one, the CJK font, Qt's own
-# translations and the icon font.
+# crypto libraries, a virtual display for machines without one, the CJK font and Qt's own
+# translations. The icon fonts are bundled (assets/fonts): no system icon font.
 run_packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-declarative-dev qt6-declarative-dev-tools qt6-qpa-plugins libgl-dev libgl1-mesa-dri
@@ -18,13 +18,13 @@ run_packages=(
   qt6-svg-dev
   libx11-dev libxtst-dev libxi-dev libxcb1-dev libxcb-keysyms1-dev xvfb xauth dbus-x11
   libxxhash-dev libssl-dev nlohmann-json3-dev zlib1g-dev
-  fonts-wqy-microhei qt6-translations-l10n fonts-material-design-icons-iconfont
+  fonts-wqy-microhei qt6-translations-l10n
 )
 
 # Tests and tools: GoogleTest and Google Benchmark with the benchmark peers, clang for the
 # sanitizer and fuzz tiers, mingw-w64 and wine for the Windows runner, the desktop tier's X11
 # tools, window manager, tray, compositor, keyring and notification daemon, and the font tool
-# that draws the application's own icon glyph.
+# that draws the application's own icon glyph and cuts the icon font subsets.
 test_packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev libleveldb-dev
   clang libclang-rt-14-dev

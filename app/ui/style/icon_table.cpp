@@ -14,7 +14,8 @@ Q_LOGGING_CATEGORY(lcIcons, "Icons")
 using F = IconFont;
 
 // Material: Material Icons 6.7.0. Community: Material Design Icons 7.4.47. Own: the
-// application's font. Keep in name order.
+// application's font. Keep in name order. The bundled fonts hold only these code points: after
+// a change run assets/fonts/make_icon_subsets.py (it reads this table).
 constexpr std::array kIcons{
     IconSpec{"about", F::material, 0xE8FD, true},          // help_outline
     IconSpec{"arrowUpward", F::material, 0xE5D8},          // arrow_upward
@@ -80,8 +81,10 @@ constexpr bool inNameOrder() {
 static_assert(inNameOrder());
 
 constexpr std::array kFontFiles{
-    IconFontFile{F::material, ":/assets/fonts/MaterialIcons-Regular.ttf", "Material Icons"},
-    IconFontFile{F::community, ":/assets/fonts/MaterialDesignIcons.ttf", "Material Design Icons"},
+    IconFontFile{F::material, ":/assets/fonts/VellicorMaterialIcons.ttf",
+                 "Vellicor Material Icons"},
+    IconFontFile{F::community, ":/assets/fonts/VellicorCommunityIcons.ttf",
+                 "Vellicor Community Icons"},
     IconFontFile{F::own, ":/assets/fonts/VellicorIcons.ttf", "Vellicor Icons"},
 };
 
