@@ -16,6 +16,8 @@ namespace {
 
 constexpr int kInitialSize = 24;
 constexpr std::uint32_t kXEmbedMapped = 1;
+constexpr std::uint32_t kHintMinSize = 1 << 4;   // PMinSize
+constexpr std::uint32_t kHintBaseSize = 1 << 8;  // PBaseSize
 
 struct VisualChoice {
   xcb_visualid_t visual = 0;
@@ -103,6 +105,15 @@ TrayIconWindow::TrayIconWindow(SystemTrayConnection& tray, IconFrames icon, cons
     className = instance;
   }
   setText(c, id, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, instance + '\0' + className + '\0');
+  // The size the icon asks for: a tray reads it from WM_NORMAL_HINTS (GTK's socket takes the
+  // minimum), then gives the icon the room it has.
+  std::array<std::uint32_t, 18> hints{};
+  hints[0] = kHintMinSize | kHintBaseSize;
+  hints[5] = hints[6] = kInitialSize;    // min width, height
+  hints[15] = hints[16] = kInitialSize;  // base width, height
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NORMAL_HINTS,
+                      XCB_ATOM_WM_SIZE_HINTS, 32, static_cast<std::uint32_t>(hints.size()),
+                      hints.data());
   const std::array<std::uint32_t, 2> xembed{0, kXEmbedMapped};
   const xcb_atom_t xembedInfo = tray_.atom("_XEMBED_INFO");
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, xembedInfo, xembedInfo, 32, 2, xembed.data());
