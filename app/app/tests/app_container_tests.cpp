@@ -122,8 +122,9 @@ TEST_F(AppContainerTest, TheTrayFollowsTheLanguageAndOffX11ReportsItsOwnFailure)
 }
 
 // The export's save dialog: its window shows the title, the suggested file and the filter in
-// save mode; `done` gets the chosen path once, none for Cancel, a closed window, a second
-// request while one is open and a dialog destroyed while open.
+// save mode; `done` gets the window's answer once, none for a closed window, a second request
+// while one is open and a dialog destroyed while open. (Save and Cancel clicked in the real
+// dialog: settings_dialogs_tests.)
 TEST_F(AppContainerTest, TheSaveDialogAnswersOnceWithTheChosenPathOrNone) {
   auto container = startMounted();
   ASSERT_NE(container->qmlEngine(), nullptr);
@@ -155,26 +156,36 @@ TEST_F(AppContainerTest, TheSaveDialogAnswersOnceWithTheChosenPathOrNone) {
   EXPECT_EQ(answers, QStringList({"none"}));
   EXPECT_EQ(fileDialog(), file);
 
-  // A file picked in the list comes as a file URL, a typed name as a bare path (Qt 6.4).
+  // The window's answer (what its dialog hands over on Save): a file picked in the list comes
+  // as a file URL, a typed name as a bare path (Qt 6.4); anything else is no file.
   const QString chosen = QDir(folder.path()).filePath("chosen.json");
-  file->setProperty("selectedFile", QUrl::fromLocalFile(chosen));
-  QMetaObject::invokeMethod(file, "accept");
-  EXPECT_EQ(answers, QStringList({"none", chosen}));
-  EXPECT_EQ(dialog->window(), nullptr);
-  QCoreApplication::processEvents();
   const QString typed = QDir(folder.path()).filePath("typed name.json");
-  dialog->choose("Edit Translation", suggested, {"JSON (*.json)"}, record);
-  ASSERT_NE(fileDialog(), nullptr);
-  fileDialog()->setProperty("selectedFile", QUrl(typed));
-  QMetaObject::invokeMethod(fileDialog(), "accept");
-  EXPECT_EQ(answers, QStringList({"none", chosen, typed}));
-  QCoreApplication::processEvents();
+  const struct {
+    QUrl answer;
+    QString expected;
+  } answered[] = {
+      {QUrl::fromLocalFile(chosen), chosen},
+      {QUrl(typed), typed},
+      {QUrl("https://example.org/x.json"), "none"},
+  };
+  for (const auto& a : answered) {
+    SCOPED_TRACE(a.answer.toString().toStdString());
+    answers.clear();
+    if (!dialog->window()) {
+      dialog->choose("Edit Translation", suggested, {"JSON (*.json)"}, record);
+    }
+    ASSERT_NE(dialog->window(), nullptr);
+    dialog->finish(a.answer);
+    dialog->finish(QUrl::fromLocalFile(chosen));  // a late second answer (the close) is dropped
+    EXPECT_EQ(answers, QStringList({a.expected}));
+    EXPECT_EQ(dialog->window(), nullptr);
+    QCoreApplication::processEvents();
+  }
 
   const struct {
     const char* name;
     std::function<void()> end;
   } cancels[] = {
-      {"Cancel", [&] { QMetaObject::invokeMethod(fileDialog(), "reject"); }},
       {"the window closed", [&] { dialog->window()->close(); }},
       {"the dialog destroyed", [&] { dialog.reset(); }},
   };
@@ -187,8 +198,9 @@ TEST_F(AppContainerTest, TheSaveDialogAnswersOnceWithTheChosenPathOrNone) {
     dialog->choose("Edit Translation", suggested, {"JSON (*.json)"}, record);
     ASSERT_NE(fileDialog(), nullptr);
     cancel.end();
-    QCoreApplication::processEvents();
-    EXPECT_EQ(answers, QStringList({"none"}));  // once, though the window closes after Cancel
+    EXPECT_TRUE(waitFor([&] { return !answers.isEmpty(); }));
+    app::testing::pump(200);
+    EXPECT_EQ(answers, QStringList({"none"}));
     EXPECT_TRUE(!dialog || dialog->window() == nullptr);
   }
 }

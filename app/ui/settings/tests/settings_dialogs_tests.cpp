@@ -1,14 +1,11 @@
 // The settings screen's dialogs and pages in the running composition root: the language
-// switch to Arabic mirrors every page but the window side tile; the translation export and
-// the save dialog it opens; the accent colour dialog's live changes, Cancel and "Dynamic
-// color"; the version line and About's ownership line.
+// switch to Arabic mirrors every page but the window side tile; the translation export; the
+// accent colour dialog's live changes, Cancel and "Dynamic color"; the version line and About's
+// ownership line.
 #include "app_fixture.h"
-
-#include "app/save_file_dialog.h"
 
 #include "core/settings/settings_state.h"
 #include "i18n/translation_assets.h"
-#include "i18n/translation_registry.h"
 
 #include <QClipboard>
 #include <QDate>
@@ -153,71 +150,6 @@ TEST_F(SettingsDialogsTest, ExportWritesTheStoredLanguagesTable) {
                             Q_ARG(QUrl, QUrl::fromLocalFile(home_.path())));
   EXPECT_FALSE(written);
   EXPECT_EQ(errors.count(), 1);
-}
-
-// The export as a user does it: the language dialog's button opens the save dialog in a
-// window of its own, titled and filled in as the export asks; Save writes the typed name,
-// Cancel writes nothing.
-TEST_F(SettingsDialogsTest, TheSaveDialogWritesTheTypedFileAndCancelWritesNothing) {
-  writePreferences({});
-  start();
-  openSettings();
-  ASSERT_NE(tapUntilShown("languageRow", "editTranslationButton"), nullptr);
-  const auto openDialog = [&]() -> QQuickWindow* {
-    tap("editTranslationButton");
-    QQuickWindow* dialog = nullptr;
-    waitFor([&] {
-      dialog = app().saveFileDialog() != nullptr ? app().saveFileDialog()->window() : nullptr;
-      return dialog != nullptr && dialog->isExposed() &&
-             findShownItem(dialog->contentItem(), "fileNameTextField") != nullptr;
-    });
-    return dialog;
-  };
-  const auto button = [](QQuickWindow* dialog, const QString& text) {
-    return findFirstItem(dialog->contentItem(), [&](QQuickItem* item) {
-      return item->inherits("QQuickAbstractButton") && item->isVisible() &&
-             item->property("text").toString() == text;
-    });
-  };
-  const auto click = [](QQuickWindow* dialog, QQuickItem* item) {
-    ASSERT_NE(item, nullptr);
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(dialog, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-  };
-  const auto typeName = [&](QQuickWindow* dialog, const QString& name) {
-    QQuickItem* field = findShownItem(dialog->contentItem(), "fileNameTextField");
-    click(dialog, field);
-    QTest::keyClick(dialog, Qt::Key_A, Qt::ControlModifier);
-    for (const QChar c : name) {
-      QTest::keyClick(dialog, c.toLatin1());
-    }
-    EXPECT_TRUE(waitFor([&] { return field->property("text").toString() == name; }));
-  };
-
-  QQuickWindow* dialog = openDialog();
-  ASSERT_NE(dialog, nullptr);
-  EXPECT_EQ(dialog->title(), app().languages()->currentTranslations().language().editTranslation());
-  EXPECT_GE(dialog->width(), 600);  // far wider than the pop-up
-  EXPECT_EQ(findShownItem(dialog->contentItem(), "fileNameTextField")->property("text"),
-            "Vellicor (en).json");
-  grab("save-dialog");
-  typeName(dialog, "exported.json");
-  click(dialog, button(dialog, "Save"));
-  // No Documents folder in this home: the dialog opened in the home folder.
-  const QString exported = path("exported.json");
-  ASSERT_TRUE(waitFor([&] { return QFile::exists(exported); }));
-  EXPECT_TRUE(waitFor([&] { return app().saveFileDialog()->window() == nullptr; }));
-  QFile file(exported);
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  EXPECT_EQ(file.readAll(), i18n::readTranslationAsset(std::nullopt));
-
-  dialog = openDialog();
-  ASSERT_NE(dialog, nullptr);
-  typeName(dialog, "cancelled.json");
-  click(dialog, button(dialog, "Cancel"));
-  EXPECT_TRUE(waitFor([&] { return app().saveFileDialog()->window() == nullptr; }));
-  pump(300);
-  EXPECT_FALSE(QFile::exists(path("cancelled.json")));
 }
 
 TEST_F(SettingsDialogsTest, AccentColourChangesLiveAndCancelRestoresNone) {

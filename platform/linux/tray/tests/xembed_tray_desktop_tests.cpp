@@ -167,6 +167,9 @@ TEST_F(TrayDesktopTest, WithTrayerTheIconEmbedsAndItsClicksAndMenuWork) {
   const QRect box = icon.iconWindow()->screenGeometry();
   EXPECT_GT(box.left(), QGuiApplication::primaryScreen()->geometry().width() - 130) << box.x();
   EXPECT_LT(box.bottom(), 40) << box.y();
+  // The size asked for in WM_NORMAL_HINTS: without it a GTK tray gives one pixel of width.
+  EXPECT_GE(box.width(), 20);
+  EXPECT_GE(box.height(), 20);
   EXPECT_GT(server.colours(icon.iconWindow()->id(), box.size()), 1) << "the icon is not drawn";
 
   clickAt(iconCentre(), 1);
