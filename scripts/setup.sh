@@ -14,7 +14,8 @@ run_packages=(
   qt6-base-dev qt6-declarative-dev qt6-declarative-dev-tools qt6-qpa-plugins libgl-dev libgl1-mesa-dri
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-layouts qml6-module-qtquick-window
   qml6-module-qtquick-templates qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
-  qml6-module-qtquick-dialogs qml6-module-qt-labs-platform qml6-module-qtquick-shapes
+  qml6-module-qtquick-dialogs qml6-module-qt-labs-folderlistmodel qml6-module-qt-labs-platform
+  qml6-module-qtquick-shapes
   qt6-svg-dev
   libx11-dev libxtst-dev libxi-dev libxcb1-dev libxcb-keysyms1-dev xvfb xauth dbus-x11
   libxxhash-dev libssl-dev nlohmann-json3-dev zlib1g-dev

@@ -4,6 +4,7 @@
 #include "app/history_tools.h"
 #include "app/no_desktop_services.h"
 #include "app/runner_host.h"
+#include "app/save_file_dialog.h"
 #include "app/window_services.h"
 #include "core/clipboard/qt_clipboard.h"
 #include "core/clock/system_clock.h"
@@ -39,10 +40,8 @@
 #include "store_diagnostics.h"
 #endif
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QPromise>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -80,6 +79,7 @@ AppContainer::~AppContainer() {
   }
   // Views first: they watch the models and the state. Then the desktop start-up, which waits
   // on the desktop platform's services.
+  saveFileDialog_.reset();
   rootItem_.reset();
   rootComponent_.reset();
   engine_.reset();
@@ -409,34 +409,19 @@ void AppContainer::showErrorSnackBar(const QString& message) {
   }
 }
 
-// The platform's file-save dialog (widgets: the program is a QApplication for its tray); the
-// dialog deletes itself when closed. Without widgets there is no dialog: cancelled.
+// Qt Quick's file-save dialog in a window of its own; without the views there is none:
+// cancelled.
 void AppContainer::chooseSaveFile(const QString& suggested,
                                   std::function<void(const QString&)> done) {
-  if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+  if (!engine_) {
     done({});
     return;
   }
-  auto owned = std::make_unique<QFileDialog>(
-      nullptr, languages_->currentTranslations().language().editTranslation(), suggested,
-      QStringLiteral("JSON (*.json)"));
-  owned->setAcceptMode(QFileDialog::AcceptSave);
-  owned->setFileMode(QFileDialog::AnyFile);
-  owned->selectFile(suggested);
-  owned->setAttribute(Qt::WA_DeleteOnClose);
-  QFileDialog* dialog = owned.release();  // Qt deletes it on close
-  auto answered = std::make_shared<bool>(false);
-  connect(dialog, &QFileDialog::fileSelected, this, [done, answered](const QString& path) {
-    *answered = true;
-    done(path);
-  });
-  connect(dialog, &QDialog::finished, this, [done, answered] {
-    if (!*answered) {
-      *answered = true;
-      done({});
-    }
-  });
-  dialog->open();
+  if (!saveFileDialog_) {
+    saveFileDialog_ = std::make_unique<SaveFileDialog>(*engine_);
+  }
+  saveFileDialog_->choose(languages_->currentTranslations().language().editTranslation(), suggested,
+                          {QStringLiteral("JSON (*.json)")}, std::move(done));
 }
 
 void AppContainer::startDesktopServices() {

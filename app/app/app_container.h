@@ -75,6 +75,7 @@ namespace vellicor::app {
 class DesktopPlatform;
 class HistoryTools;
 class NoDesktopServices;
+class SaveFileDialog;
 class WindowServices;
 struct DetachedRunner;
 
@@ -101,6 +102,8 @@ class AppContainer : public QObject {
   QQmlEngine* qmlEngine() const { return engine_.get(); }
   QQuickItem* rootItem() const { return rootItem_.get(); }
   ui::Navigator* navigator() const { return navigator_.get(); }
+  // The export's file dialog, null until it was first asked for.
+  SaveFileDialog* saveFileDialog() const { return saveFileDialog_.get(); }
   // The tray, hotkeys, notifications and window effect (from step 1 on).
   DesktopPlatform* desktopPlatform() const { return desktopPlatform_.get(); }
   // The UI language; the settings only store the choice.
@@ -176,6 +179,8 @@ class AppContainer : public QObject {
   // Compiled on the engine's loader thread from step 1 on, while start-up goes on.
   std::unique_ptr<QQmlComponent> rootComponent_;
   std::unique_ptr<QQuickItem> rootItem_;
+  // The export's file dialog, made on first use; its window lives in the engine.
+  std::unique_ptr<SaveFileDialog> saveFileDialog_;
 };
 
 }  // namespace vellicor::app

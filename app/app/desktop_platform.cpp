@@ -6,15 +6,14 @@
 #include "core/assets/asset_path.h"
 #include "core/logging/logger.h"
 #include "core/runner_api/windows_channel_client.h"
-#include "core/tray/qt_tray_icon.h"
 #include "hotkeys/xcb_global_hotkeys.h"
 #include "i18n/translation_registry.h"
 #include "notifications/freedesktop_notifications.h"
+#include "tray/xembed_tray_icon.h"
 #include "ui/history/entry_texts.h"
 #include "ui/style/theme.h"
 #include "windoweffect/x11_window_effects.h"
 
-#include <QApplication>
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QQuickWindow>
@@ -58,14 +57,12 @@ class LatePopupControl final : public window::PopupWindowControl {
   std::function<window::PopupWindowControl*()> popup_;
 };
 
-// A tray where the program has no widgets application (QSystemTrayIcon and QMenu need one).
+// A tray where the desktop has none this program can use (not X11).
 class UnavailableTrayIcon final : public tray::TrayIcon {
  public:
   void setEvents(Events) override {}
   void destroy() override {}
-  void setIcon(const QString&) override {
-    throw tray::TrayError("the tray icon needs a widgets application");
-  }
+  void setIcon(const QString&) override { throw tray::TrayError("the tray icon needs X11"); }
   void setContextMenu(const QList<tray::TrayMenuItem>&) override {}
   void setToolTip(const QString&) override {}
   void popUpContextMenu() override {}
@@ -116,8 +113,8 @@ std::unique_ptr<hotkeys::GlobalHotkeys> makeGlobalHotkeys() {
 
 DesktopPlatform::DesktopPlatform(Parts parts)
     : parts_(std::move(parts)), popup_(std::make_unique<LatePopupControl>(parts_.popup)) {
-  if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
-    trayIcon_ = std::make_unique<tray::QtTrayIcon>();
+  if (onX11()) {
+    trayIcon_ = std::make_unique<platform::linux_desktop::XEmbedTrayIcon>();
   } else {
     trayIcon_ = std::make_unique<UnavailableTrayIcon>();
   }

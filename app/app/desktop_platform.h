@@ -39,10 +39,10 @@ namespace vellicor::app {
 class AppState;
 
 // The desktop services on this desktop's parts, as the container wires them: the tray icon
-// and its menu (QSystemTrayIcon), the global hotkeys (X11 key grabs) with their three
-// handlers, the notifications (org.freedesktop.Notifications), the window effect on the
-// runner's window and the system accent colour. Where a part is missing (no widgets
-// application, not X11, no window) a stand-in refuses it, so each service fails in its own
+// and its menu (the freedesktop system tray over XEmbed), the global hotkeys (X11 key grabs)
+// with their three handlers, the notifications (org.freedesktop.Notifications), the window
+// effect on the runner's window and the system accent colour. Where a part is missing (not
+// X11, no window) a stand-in refuses it, so each service fails in its own
 // logged way and start-up goes on. Made at start-up step 1, before anything it serves; the
 // pop-up and the state are reached through `Parts` from when they exist. UI thread only.
 class DesktopPlatform {

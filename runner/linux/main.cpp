@@ -11,7 +11,7 @@
 #include "x11/single_instance.h"
 #include "x11/x11_connection.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 
 #include <cstdio>
 
@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  QApplication app(argc, argv);  // widgets: the tray icon and its menu
+  QGuiApplication app(argc, argv);
   QGuiApplication::setApplicationName(QStringLiteral("vellicor"));
   QGuiApplication::setApplicationDisplayName(QStringLiteral("Vellicor"));
   QGuiApplication::setApplicationVersion(QStringLiteral(VELLICOR_VERSION));

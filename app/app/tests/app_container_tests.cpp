@@ -1,10 +1,11 @@
 // The composition root in one process: start-up on a fresh data folder (no keyring: the plain
 // box), capture into the history, the root view in a window, the Escape chain, the language
-// direction, and a start-up that stops at an unguarded step.
+// direction, the export's save dialog, and a start-up that stops at an unguarded step.
 #include "app/app_container.h"
 #include "app/app_main.h"
 #include "app/desktop_platform.h"
 #include "app/runner_host.h"
+#include "app/save_file_dialog.h"
 #include "app/testing/quick_items.h"
 #include "core/logging/logger.h"
 #include "i18n/translation_registry.h"
@@ -22,6 +23,7 @@
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -110,7 +112,7 @@ TEST_F(AppContainerTest, ArabicMirrorsTheRootAndQtsOwnTexts) {
   EXPECT_NE(cancel, "Cancel") << "qtbase_ar.qm not installed?";
 }
 
-TEST_F(AppContainerTest, TheTrayFollowsTheLanguageAndWithoutWidgetsReportsItsOwnFailure) {
+TEST_F(AppContainerTest, TheTrayFollowsTheLanguageAndOffX11ReportsItsOwnFailure) {
   QStringList warnings;
   logging::ScopedRecordListener listener([&](const logging::LogRecord& r) {
     if (r.level == logging::Level::warning) {
@@ -118,12 +120,96 @@ TEST_F(AppContainerTest, TheTrayFollowsTheLanguageAndWithoutWidgetsReportsItsOwn
     }
   });
   auto container = startMounted();
-  // No QApplication here: the tray logs its own failure, and start-up's guard stays silent.
+  // Not on X11 here (offscreen): the tray logs its own failure, start-up's guard stays silent.
   EXPECT_EQ(warnings.count("TrayHelper: Failed to init tray"), 1)
       << warnings.join('\n').toStdString();
   EXPECT_FALSE(warnings.join('\n').contains("Initializing tray failed"));
   container->languages()->setLocale(i18n::AppLocale::de);
   EXPECT_TRUE(waitFor([&] { return warnings.count("TrayHelper: Failed to init tray") == 2; }));
+}
+
+// The export's save dialog: its window shows the title, the suggested file and the filter in
+// save mode; `done` gets the window's answer once, none for a closed window, a second request
+// while one is open and a dialog destroyed while open. (Save and Cancel clicked in the real
+// dialog: settings_dialogs_tests.)
+TEST_F(AppContainerTest, TheSaveDialogAnswersOnceWithTheChosenPathOrNone) {
+  auto container = startMounted();
+  ASSERT_NE(container->qmlEngine(), nullptr);
+  QTemporaryDir folder;
+  const QString suggested = QDir(folder.path()).filePath("Vellicor (en).json");
+  auto dialog = std::make_unique<SaveFileDialog>(*container->qmlEngine());
+  QStringList answers;
+  const auto record = [&](const QString& path) { answers.append(path.isEmpty() ? "none" : path); };
+  const auto fileDialog = [&]() -> QObject* {
+    return dialog->window() ? dialog->window()->findChild<QObject*>("saveFileDialog") : nullptr;
+  };
+
+  dialog->choose("Edit Translation", suggested, {"JSON (*.json)"}, record);
+  ASSERT_NE(dialog->window(), nullptr);
+  EXPECT_TRUE(dialog->window()->isVisible());
+  EXPECT_EQ(dialog->window()->title(), "Edit Translation");
+  EXPECT_EQ(dialog->window()->size(),
+            SaveFileDialog::kWindowSize.boundedTo(dialog->window()->screen()->availableSize()));
+  QObject* file = fileDialog();
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->property("title").toString(), "Edit Translation");
+  EXPECT_EQ(file->property("fileMode").toInt(), 2);  // FileDialog.SaveFile
+  EXPECT_EQ(file->property("selectedFile").toUrl(), QUrl::fromLocalFile(suggested));
+  EXPECT_EQ(file->property("currentFolder").toUrl(), QUrl::fromLocalFile(folder.path()));
+  EXPECT_EQ(file->property("nameFilters").toStringList(), QStringList({"JSON (*.json)"}));
+
+  // A second request while it is open: answered none at once, the first stays.
+  dialog->choose("Edit Translation", suggested, {"JSON (*.json)"}, record);
+  EXPECT_EQ(answers, QStringList({"none"}));
+  EXPECT_EQ(fileDialog(), file);
+
+  // The window's answer (what its dialog hands over on Save): a file picked in the list comes
+  // as a file URL, a typed name as a bare path (Qt 6.4); anything else is no file.
+  const QString chosen = QDir(folder.path()).filePath("chosen.json");
+  const QString typed = QDir(folder.path()).filePath("typed name.json");
+  const struct {
+    QUrl answer;
+    QString expected;
+  } answered[] = {
+      {QUrl::fromLocalFile(chosen), chosen},
+      {QUrl(typed), typed},
+      {QUrl("https://example.org/x.json"), "none"},
+  };
+  for (const auto& a : answered) {
+    SCOPED_TRACE(a.answer.toString().toStdString());
+    answers.clear();
+    if (!dialog->window()) {
+      dialog->choose("Edit Translation", suggested, {"JSON (*.json)"}, record);
+    }
+    ASSERT_NE(dialog->window(), nullptr);
+    dialog->finish(a.answer);
+    dialog->finish(QUrl::fromLocalFile(chosen));  // a late second answer (the close) is dropped
+    EXPECT_EQ(answers, QStringList({a.expected}));
+    EXPECT_EQ(dialog->window(), nullptr);
+    QCoreApplication::processEvents();
+  }
+
+  const struct {
+    const char* name;
+    std::function<void()> end;
+  } cancels[] = {
+      {"the window closed", [&] { dialog->window()->close(); }},
+      {"the dialog destroyed", [&] { dialog.reset(); }},
+  };
+  for (const auto& cancel : cancels) {
+    SCOPED_TRACE(cancel.name);
+    answers.clear();
+    if (!dialog) {
+      dialog = std::make_unique<SaveFileDialog>(*container->qmlEngine());
+    }
+    dialog->choose("Edit Translation", suggested, {"JSON (*.json)"}, record);
+    ASSERT_NE(fileDialog(), nullptr);
+    cancel.end();
+    EXPECT_TRUE(waitFor([&] { return !answers.isEmpty(); }));
+    app::testing::pump(200);
+    EXPECT_EQ(answers, QStringList({"none"}));
+    EXPECT_TRUE(!dialog || dialog->window() == nullptr);
+  }
 }
 
 TEST_F(AppContainerTest, QuitWaitsForFiftyPendingWritesAndAllAreReadAfterARestart) {

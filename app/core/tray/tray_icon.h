@@ -24,8 +24,8 @@ struct TrayMenuItem {
 };
 
 // The icon in the desktop's notification area and its context menu (the real one:
-// QtTrayIcon). Errors are thrown as TrayError. Events are delivered on the UI thread from the
-// event loop. UI thread only.
+// platform/linux/tray XEmbedTrayIcon). Errors are thrown as TrayError. Events are delivered on
+// the UI thread from the event loop. UI thread only.
 class TrayIcon {
  public:
   struct Events {

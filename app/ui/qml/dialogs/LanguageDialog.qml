@@ -4,7 +4,7 @@ import Vellicor
 
 // Picks the UI language: "System" and the 22 languages under their own names. A choice is
 // stored and applied at once and closes the dialog; "Edit Translation" saves the stored
-// language's table as a JSON file the user chooses in the platform's save dialog.
+// language's table as a JSON file the user chooses in the save dialog (SaveFileWindow).
 AlertDialog {
     id: dialog
 
