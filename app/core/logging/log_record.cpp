@@ -1,5 +1,7 @@
 #include "core/logging/log_record.h"
 
+#include "core/logging/log_text.h"
+
 #include <cstdio>
 #include <ctime>
 
@@ -41,16 +43,27 @@ QString formatLogTime(std::chrono::system_clock::time_point time) {
 }
 
 QStringList formatLogRecord(const LogRecord& record) {
+  // Logged values come from the clipboard, file names and other programs: a control character
+  // in one of them must not start a line of its own or reach the terminal as a command.
   const QString level = QLatin1Char('[') + levelName(record.level) + QLatin1Char(']');
   QStringList lines;
-  lines << formatLogTime(record.time) + QLatin1Char(' ') +
-               level.rightJustified(9, QLatin1Char(' ')) + QStringLiteral(" [") +
-               record.loggerName + QStringLiteral("] ") + record.message;
+  lines << boundLogLine(formatLogTime(record.time) + QLatin1Char(' ') +
+                        level.rightJustified(9, QLatin1Char(' ')) + QStringLiteral(" [") +
+                        escapeLogText(record.loggerName) + QStringLiteral("] ") +
+                        escapeLogText(record.message));
   if (record.error) {
-    lines << *record.error;
+    lines << boundLogLine(escapeLogText(*record.error));
   }
   if (record.stackTrace) {
-    lines << *record.stackTrace;
+    // A stack trace has lines of its own; each is escaped and bounded like the others.
+    constexpr qsizetype kMaxStackLines = 200;
+    const QStringList frames = record.stackTrace->split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < frames.size() && i < kMaxStackLines; ++i) {
+      lines << boundLogLine(escapeLogText(frames[i]));
+    }
+    if (frames.size() > kMaxStackLines) {
+      lines << QStringLiteral("\u2026 [%1 more lines]").arg(frames.size() - kMaxStackLines);
+    }
   }
   return lines;
 }
