@@ -9,10 +9,12 @@
 #include "core/clipboard/qt_clipboard.h"
 #include "core/clock/system_clock.h"
 #include "core/logging/logger.h"
+#include "core/logging/qt_messages.h"
 #include "core/persistence/desktop_persistence.h"
 #include "core/persistence/quillet_history_engine.h"
 #include "core/runner_api/windows_channel_client.h"
 #include "core/startup/arguments.h"
+#include "core/storedimages/stored_images.h"
 #include "i18n/system_locale_source.h"
 #include "i18n/translation_registry.h"
 #include "i18n/translation_scope.h"
@@ -42,6 +44,7 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QPromise>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -51,6 +54,8 @@
 #include <QQuickWindow>
 #include <QTimer>
 #include <QtQml/QQmlExtensionPlugin>
+
+#include <unistd.h>
 
 Q_IMPORT_QML_PLUGIN(VellicorPlugin)
 
@@ -102,6 +107,7 @@ InitAppSteps AppContainer::startupSteps() {
       QQuickStyle::setStyle(QStringLiteral("Material"));
     }
     clock_ = std::make_unique<clock::SystemClock>();
+    storedImages_ = std::make_unique<storedimages::StoredImages>(handOffFolder());
     historyEngine_ = persistence::makeOwnedQuilletHistoryEngine(
         [this](quillet::StorageEngine& store) { storeEngine_ = &store; });
     secureStore_ = std::make_unique<platform::linux_desktop::SecretServiceStore>();
@@ -126,6 +132,8 @@ InitAppSteps AppContainer::startupSteps() {
         .state = [this] { return state_.get(); },
         .historyPageMounted = [this] { return rootItem_ != nullptr; },
         .imagesDir = [this] { return persistence_->imagesDir(); },
+        .openImage =
+            [images = storedImages_.get()](const QString& path) { return images->openImage(path); },
         .scrollHistoryToTop =
             [this] {
               if (historyController_) {
@@ -138,6 +146,8 @@ InitAppSteps AppContainer::startupSteps() {
   };
   steps.setRootLogLevel = [this](bool verbose) {
     logging::setRootLevel(verbose ? logging::Level::all : logging::Level::info);
+    // Qt's own warnings (and the image codecs' it passes on) go through the logger too.
+    logging::routeQtMessages();
     initLog().info(
         QStringLiteral("Starting Vellicor %1").arg(QCoreApplication::applicationVersion()));
     initLog().log(logging::Level::all,
@@ -181,10 +191,50 @@ void AppContainer::startStoreDiagnostics() {
 QFuture<void> AppContainer::initPersistence() {
   startStoreDiagnostics();
   return persistence::initDesktopPersistence(
-             {.secureStore = *secureStore_, .engine = *historyEngine_, .languages = *languages_})
+             {.secureStore = *secureStore_,
+              .engine = *historyEngine_,
+              .languages = *languages_,
+              .imageKeyChanged =
+                  [this](const QString& imagesDir,
+                         const std::optional<historykey::HistoryKey>& key) {
+                    storedImages_->use(imagesDir, key);
+                  }})
       .then(this, [this](std::shared_ptr<persistence::PersistenceService> service) {
         persistence_ = std::move(service);
+        logOpenHistoryBox();
       });
+}
+
+// Where decrypted copies of image files go while another program reads them: the user's
+// runtime folder (in memory, the user's alone), else a folder of the user's own in the temporary
+// folder (StoredImages refuses it when someone else owns it).
+QString AppContainer::handOffFolder() {
+  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime)) {
+    return QDir(runtime).filePath(QStringLiteral("vellicor/handoff"));
+  }
+  return QDir::temp().filePath(QStringLiteral("vellicor-%1/handoff").arg(::getuid()));
+}
+
+// One line at start: which history box is open and whether what it keeps is encrypted.
+void AppContainer::logOpenHistoryBox() {
+  const bool encrypted = storedImages_->encrypting();
+  const bool asked = persistence_->settings().loadHistoryEncryption();
+  QString line;
+  if (persistence_->inMemoryMode()) {
+    line = QStringLiteral("No history box is open: the history is kept in memory (%1)")
+               .arg(encrypted ? QStringLiteral("image files encrypted")
+                              : QStringLiteral("not encrypted"));
+  } else if (encrypted) {
+    line = QStringLiteral("History box \"%1\" is open (encrypted, image files too)")
+               .arg(QString::fromLatin1(persistence::PersistenceService::kEncryptedBox));
+  } else {
+    line = QStringLiteral("History box \"%1\" is open (not encrypted%2)")
+               .arg(QString::fromLatin1(persistence::PersistenceService::kPlainBox),
+                    asked ? QStringLiteral(": the history key is unavailable")
+                          : QStringLiteral(", encryption is off"));
+  }
+  logging::Logger::named(QStringLiteral("PersistenceService")).info(line);
 }
 
 QFuture<void> AppContainer::applyStoredWindowWidth() {
@@ -216,6 +266,7 @@ QFuture<void> AppContainer::buildStateContainer() {
       .isMounted = [this] { return rootItem_ != nullptr; },
       .newEntryNotifier = [this] { return desktopPlatform_->newEntryNotifier(); },
       .showErrorSnackBar = [this](const QString& message) { showErrorSnackBar(message); },
+      .storedImages = storedImages_.get(),
   };
   state_ = std::make_unique<AppState>(
       StateOverrides{
@@ -263,7 +314,8 @@ void AppContainer::mountRootView() {
               windowServices_->popup().hideWindow();
             }
           },
-      .showErrorSnackBar = [this](const QString& message) { showErrorSnackBar(message); }});
+      .showErrorSnackBar = [this](const QString& message) { showErrorSnackBar(message); },
+      .storedImages = storedImages_.get()});
   version_ = std::make_unique<ui::VersionProvider>(ui::buildProductVersion);
   licences_ = std::make_unique<ui::LicenceList>();
   settingsActions_ = std::make_unique<ui::SettingsActions>(ui::SettingsActions::Services{
@@ -294,8 +346,9 @@ void AppContainer::mountRootView() {
       state_->clipboardStateProvider().listen(markCurrent));
   historyController_ =
       std::make_unique<ui::HistoryController>(*historyModel_, *clock_, historyActions());
-  cardTexts_ = std::make_unique<ui::CardTexts>(*historyModel_, *translationScope_,
-                                               [this] { return persistence_->imagesDir(); });
+  cardTexts_ = std::make_unique<ui::CardTexts>(
+      *historyModel_, *translationScope_, [this] { return persistence_->imagesDir(); },
+      [images = storedImages_.get()](const QString& path) { return images->openImage(path); });
 
   darkPreference_ = std::make_unique<style::PortalDarkPreference>();
   theme_ = std::make_unique<style::Theme>(*darkPreference_);
@@ -316,7 +369,12 @@ void AppContainer::mountRootView() {
   });
   engine_->addImageProvider(
       QString::fromLatin1(ui::CachedImageProvider::kProviderId),
-      std::make_unique<ui::CachedImageProvider>(imageCacheBytes_, imageFailures_.get()).release());
+      std::make_unique<ui::CachedImageProvider>(
+          imageCacheBytes_, imageFailures_.get(),
+          [images = storedImages_.get()](const QString& path, QString* error) {
+            return images->openImage(path, error);
+          })
+          .release());
   QQmlContext* context = engine_->rootContext();
   context->setContextProperty(QStringLiteral("Navigator"), navigator_.get());
   context->setContextProperty(QStringLiteral("HistoryModel"), historyModel_.get());

@@ -126,12 +126,16 @@ class AppContainer : public QObject {
   void showErrorSnackBar(const QString& message);
   ui::HistoryActions historyActions();
   void startStoreDiagnostics();
+  void logOpenHistoryBox();
+  static QString handOffFolder();
 
   QStringList arguments_;
   QPointer<RunnerHost> host_;
 
   // Platform parts, made before start-up needs them.
   std::unique_ptr<clock::Clock> clock_;
+  // The image files at rest; outlives every view and worker that reads them.
+  std::unique_ptr<storedimages::StoredImages> storedImages_;
   std::unique_ptr<persistence::HistoryStoreEngine> historyEngine_;
   quillet::StorageEngine* storeEngine_ = nullptr;  // the one inside historyEngine_
   // Debug builds: the store's diagnostics (null in release builds); goes before the store.

@@ -14,12 +14,26 @@ AppState::AppState(StateOverrides overrides, StateServices services)
       history_(*persistence_, persistence_->initialHistory()),
       filter_(searchCache_),
       views_(history_, filter_, searchCache_),
+      images_(history::convertBmpToPng,
+              [stored = services_.storedImages](const QByteArray& image) {
+                return stored != nullptr ? stored->toDisk(image) : image;
+              }),
       copyBack_{.clipboard = services_.clipboard,
                 .runner = services_.runner,
                 .imagesDir = [this] { return persistence_->imagesDir(); },
                 .preserveFormatting = [this] { return settings_.value().preserveFormatting; },
                 .isMounted = services_.isMounted,
-                .showErrorSnackBar = services_.showErrorSnackBar} {
+                .showErrorSnackBar = services_.showErrorSnackBar,
+                .handOffImage =
+                    [stored = services_.storedImages](const QString& path) {
+                      return stored != nullptr ? stored->handOff(path) : path;
+                    },
+                .releaseImage =
+                    [stored = services_.storedImages](const QString& path) {
+                      if (stored != nullptr) {
+                        stored->release(path);
+                      }
+                    }} {
   clipboardState_ = std::make_unique<clipboard::ClipboardStateNotifier>(clipboard::CaptureServices{
       .clipboard = services_.clipboard,
       .history = history_,

@@ -15,6 +15,7 @@
 #include "core/settings/argb_color.h"
 #include "core/settings/settings_notifier.h"
 #include "core/state/notifier.h"
+#include "core/storedimages/stored_images.h"
 
 #include <QStringList>
 
@@ -44,6 +45,9 @@ struct StateServices {
     return history::NotifyNewEntry();
   };
   std::function<void(const QString& message)> showErrorSnackBar = [](const QString&) {};
+  // The image files at rest (encrypted while history encryption is on); none: written and
+  // read as plain files.
+  storedimages::StoredImages* storedImages = nullptr;
 };
 
 // The single owner of the application's state: one notifier per provider, built from the

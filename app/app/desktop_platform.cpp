@@ -166,7 +166,10 @@ DesktopPlatform::DesktopPlatform(Parts parts)
               },
           .imagesDir = parts_.imagesDir,
           .texts = {.entryPreviewText = &ui::entryPreviewText,
-                    .describeImageFile = &ui::describeImageFile},
+                    .describeImageFile =
+                        [open = parts_.openImage](const QString& path) {
+                          return ui::describeImageFile(path, open);
+                        }},
           .clipboardHistoryId = [this]() -> std::optional<std::int64_t> {
             AppState* state = parts_.state();
             if (state == nullptr) {

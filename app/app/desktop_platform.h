@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/desktop/desktop_services.h"
+
+#include <QIODevice>
 #include "core/history/history_actions.h"
 #include "core/hotkeys/global_hotkeys.h"
 #include "core/hotkeys/hotkey_service.h"
@@ -56,6 +58,8 @@ class DesktopPlatform {
     std::function<AppState*()> state;
     std::function<bool()> historyPageMounted;
     std::function<QString()> imagesDir;
+    // Opens a stored image for reading (any thread; decrypted in memory when encrypted).
+    std::function<std::unique_ptr<QIODevice>(const QString& path)> openImage;
     std::function<void()> scrollHistoryToTop;
   };
 

@@ -2,6 +2,7 @@
 
 #include "app/app_state.h"
 #include "core/paste/copy_back.h"
+#include "core/storedimages/stored_images.h"
 #include "platform/linux/share/xdg_email_share.h"
 #include "ui/clearhistory/clear_history_controller.h"
 #include "ui/dragdrop/drag_source.h"
@@ -34,10 +35,23 @@ HistoryTools::HistoryTools(Parts parts) {
           .compactHistoryBox = [&state] { state.persistenceProvider().compactHistoryBox(); },
           .clearSystemClipboard = [&clipboard] { clipboard.writeItems({}); }},
       parts.showErrorSnackBar);
+  // A private copy of an encrypted image stays a while after it was handed over: a drop target
+  // or a mail program may read the file after the drop or the share request. It goes at quit
+  // at the latest.
+  const auto handOff = [stored = parts.storedImages](std::chrono::milliseconds keep) {
+    storedimages::ImageHandOff images;
+    if (stored != nullptr) {
+      images.open = [stored](const QString& path) { return stored->handOff(path); };
+      images.release = [stored, keep](const QString& path) { stored->release(path, keep); };
+    }
+    return images;
+  };
   sharePlatform_ = std::make_unique<share::XdgEmailShare>();
-  share_ = std::make_unique<ui::ShareController>(*sharePlatform_, entryById, imagesDir,
-                                                 parts.showErrorSnackBar);
-  dragSource_ = std::make_unique<ui::dragdrop::DragSource>(entryById, imagesDir);
+  share_ =
+      std::make_unique<ui::ShareController>(*sharePlatform_, entryById, imagesDir,
+                                            parts.showErrorSnackBar, handOff(kSharedImageCopyKept));
+  dragSource_ = std::make_unique<ui::dragdrop::DragSource>(
+      entryById, imagesDir, ui::dragdrop::DragSource::RunDrag{}, handOff(kDraggedImageCopyKept));
   dropTarget_ = std::make_unique<ui::dragdrop::DropTarget>(
       *dragSource_, ui::dragdrop::DropTarget::Actions{
                         .showUnfilteredHistory = [this] { search_->showUnfilteredHistory(); },

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -12,6 +13,9 @@ class ClipboardPlatform;
 }
 namespace vellicor::share {
 class SharePlatform;
+}
+namespace vellicor::storedimages {
+class StoredImages;
 }
 namespace vellicor::ui {
 class HistoryListModel;
@@ -37,6 +41,11 @@ class AppState;
 // the composition root; every reference must outlive the tools. UI thread only.
 class HistoryTools {
  public:
+  // How long a private copy of an encrypted image stays after a drag has ended, or after the
+  // share request went to the mail program.
+  static constexpr std::chrono::milliseconds kDraggedImageCopyKept{60'000};
+  static constexpr std::chrono::milliseconds kSharedImageCopyKept{300'000};
+
   struct Parts {
     AppState& state;
     clipboard::ClipboardPlatform& clipboard;
@@ -44,6 +53,9 @@ class HistoryTools {
     // Hides the pop-up (Escape with search closed); empty without the runner's window.
     std::function<void()> hideWindow;
     std::function<void(const QString& message)> showErrorSnackBar;
+    // The image files at rest; images are handed to other programs through it (none: as
+    // stored).
+    storedimages::StoredImages* storedImages = nullptr;
   };
 
   explicit HistoryTools(Parts parts);

@@ -3,6 +3,7 @@
 // after the program name to the application library and runs the event loop.
 #include "app/app_container.h"
 #include "app/app_main.h"
+#include "desktop/core_dumps.h"
 #include "desktop/quit_on_signal.h"
 #include "platform/channel/local_messenger.h"
 #include "services/windows_channel_server.h"
@@ -18,6 +19,10 @@
 using namespace vellicor::runner::x11;
 
 int main(int argc, char** argv) {
+  // Before anything is read from the clipboard or the keyring.
+  if (!vellicor::runner::disableCoreDumps()) {
+    std::fputs("vellicor: could not turn core dumps off\n", stderr);
+  }
   const std::unique_ptr<X11Connection> x11 = X11Connection::open();
   if (!x11) {
     std::fputs("vellicor: no X display (set DISPLAY or install Xvfb)\n", stderr);

@@ -32,13 +32,18 @@ void copyWithXclip(const QByteArray& data, const QString& type) {
 
 class Vellicor {
  public:
-  explicit Vellicor(const QString& dataHome) {
+  explicit Vellicor(const QString& dataHome, const QString& runtimeDir = {},
+                    const QStringList& arguments = {}) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_DATA_HOME", dataHome);
+    if (!runtimeDir.isEmpty()) {
+      env.insert("XDG_RUNTIME_DIR", runtimeDir);
+    }
     process_.setProcessEnvironment(env);
     process_.setProcessChannelMode(QProcess::MergedChannels);
-    process_.start(VELLICOR_EXE, {});
+    process_.start(VELLICOR_EXE, arguments);
   }
+  qint64 pid() const { return process_.processId(); }
   ~Vellicor() {
     if (process_.state() != QProcess::NotRunning) {
       process_.kill();
@@ -127,6 +132,83 @@ TEST(VellicorRestart, CopiesSurviveARestartEncryptedAndPrivate) {
   ASSERT_TRUE(again.waitForOutput("Start-up complete")) << again.output().toStdString();
   EXPECT_EQ(again.terminate(), 0);
   EXPECT_EQ(again.unexpectedWarnings(), 0) << again.output().toStdString();
+}
+
+QByteArray redPng() {
+  QImage image(24, 16, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return png;
+}
+
+// The soft and hard "Max core file size" of a running process.
+QStringList coreLimits(qint64 pid) {
+  QFile limits(QStringLiteral("/proc/%1/limits").arg(pid));
+  if (!limits.open(QIODevice::ReadOnly)) {
+    return {};
+  }
+  for (const QString& line : QString::fromLatin1(limits.readAll()).split('\n')) {
+    if (line.startsWith("Max core file size")) {
+      return line.mid(26).split(' ', Qt::SkipEmptyParts).mid(0, 2);
+    }
+  }
+  return {};
+}
+
+// With encryption on nothing copied lies on disk in the clear, the process cannot dump its
+// memory, and a copied value cannot write lines of its own into the log.
+TEST(VellicorAtRest, ImagesEncryptedNoCoreDumpsAndAnUnforgeableLog) {
+  KeyringDaemon keyring;
+  QTemporaryDir data;
+  const QString runtime = QDir(data.path()).filePath("run");
+  ASSERT_TRUE(QDir().mkpath(runtime));
+  QFile::setPermissions(runtime,
+                        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  const QString images = QDir(data.path()).filePath("vellicor/images");
+  const QByteArray png = redPng();
+
+  Vellicor app(data.path(), runtime, {"-v"});
+  ASSERT_TRUE(app.waitForOutput("Start-up complete")) << app.output().toStdString();
+  EXPECT_EQ(
+      app.output().count("[PersistenceService] History box \"history_enc\" is open (encrypted"), 1)
+      << app.output().toStdString();
+  EXPECT_EQ(coreLimits(app.pid()), QStringList({"0", "0"}));
+
+  copyWithXclip(png, "image/png");
+  ASSERT_TRUE(app.waitForOutput("Clipboard state:", 1)) << app.output().toStdString();
+  const QString forged = "2026-01-01 00:00:00.000 [WARNING] [PersistenceService] forged";
+  copyWithXclip(
+      "file:///tmp/a%0A2026-01-01%2000:00:00.000%20%5BWARNING%5D%20%5BPersistenceService"
+      "%5D%20forged\r\nfile:///tmp/%1B%5B31mred\r\n",
+      "text/uri-list");
+  ASSERT_TRUE(app.waitForOutput("Clipboard files:", 1)) << app.output().toStdString();
+  EXPECT_EQ(app.terminate(), 0);
+
+  const QStringList stored = QDir(images).entryList(QDir::Files);
+  ASSERT_EQ(stored.size(), 1) << app.output().toStdString();
+  QFile file(QDir(images).filePath(stored[0]));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray onDisk = file.readAll();
+  EXPECT_FALSE(onDisk.startsWith("\x89PNG")) << "the image file is a plain PNG";
+  EXPECT_FALSE(onDisk.contains(png.mid(16, 32)));
+  EXPECT_EQ(modeOf(file.fileName()), 0600U);
+
+  for (const QString& line : app.output().split('\n')) {
+    EXPECT_FALSE(line.startsWith(forged)) << "a copied path forged a log line";
+    EXPECT_FALSE(line.contains(QChar(0x1b))) << "an escape code reached the terminal";
+  }
+  EXPECT_TRUE(app.output().contains("/tmp/a\\n2026-01-01")) << app.output().toStdString();
+  const QDir handOff(QDir(runtime).filePath("vellicor/handoff"));
+  EXPECT_TRUE(!handOff.exists() || handOff.entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+  // The history still names the image and the uri-list entry.
+  const StoredHistory history(data.path());
+  const auto entries = history->initialHistory();
+  ASSERT_EQ(entries.size(), 2);
+  ASSERT_TRUE(entries[1].imageFile.has_value());
 }
 
 }  // namespace

@@ -47,8 +47,11 @@ class ClipboardStateNotifier::Run : public std::enable_shared_from_this<Run> {
       finish(current_);
       return;
     }
-    logging::Logger::named(QStringLiteral("ClipboardInfo"))
-        .info(QStringLiteral("Clipboard state: ") + snapshot.logString());
+    logging::Logger& log = logging::Logger::named(QStringLiteral("ClipboardInfo"));
+    log.info(QStringLiteral("Clipboard state: ") + snapshot.logString());
+    if (!snapshot.files.isEmpty()) {
+      log.log(logging::Level::all, QStringLiteral("Clipboard files: ") + snapshot.filesLogString());
+    }
     if (snapshot.isClipboardEmpty()) {
       finish(snapshot);
       return;

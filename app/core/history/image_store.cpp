@@ -15,10 +15,11 @@ using records::ClipboardImageFormat;
 namespace {
 
 std::optional<QString> writeImage(const QByteArray& bytes, ClipboardImageFormat format,
-                                  const QString& imagesDir, const QDateTime& now) {
+                                  const QString& imagesDir, const QDateTime& now,
+                                  const ImageToDisk& toDisk) {
   try {
     const QString name = imageFileName(records::imageExtension(format), now.toLocalTime());
-    return writeNewImageFile(imagesDir, name, bytes);
+    return writeNewImageFile(imagesDir, name, toDisk ? toDisk(bytes) : bytes);
   } catch (const std::exception& error) {
     logging::Logger::named(QStringLiteral("ClipboardInfo"))
         .warning(QStringLiteral("Failed to save clipboard image: ") +
@@ -42,7 +43,8 @@ std::optional<QByteArray> convertBmpToPng(const QByteArray& bmp) {
   return png;
 }
 
-ImageStore::ImageStore(BmpToPng convert) : convert_(std::move(convert)) {}
+ImageStore::ImageStore(BmpToPng convert, ImageToDisk toDisk)
+    : convert_(std::move(convert)), toDisk_(std::move(toDisk)) {}
 
 QFuture<std::optional<QString>> ImageStore::saveClipboardImage(
     const records::ClipboardState& snapshot, const QString& imagesDir, const QDateTime& now) {
@@ -53,7 +55,7 @@ QFuture<std::optional<QString>> ImageStore::saveClipboardImage(
   const ClipboardImageFormat format = snapshot.imageFormat.value_or(ClipboardImageFormat::png);
   if (format != ClipboardImageFormat::bmp) {
     try {
-      return readyFuture(writeImage(bytes, format, imagesDir, now));
+      return readyFuture(writeImage(bytes, format, imagesDir, now, toDisk_));
     } catch (...) {
       return failedFuture<std::optional<QString>>(std::current_exception());
     }
@@ -64,7 +66,7 @@ QFuture<std::optional<QString>> ImageStore::saveClipboardImage(
       QtConcurrent::run([convert = convert_, bytes] { return convert(bytes); });
   whenFinished(
       converted, lifetime_.token(),
-      [promise, bytes, imagesDir, now](QFuture<std::optional<QByteArray>> done) {
+      [promise, bytes, imagesDir, now, toDisk = toDisk_](QFuture<std::optional<QByteArray>> done) {
         try {
           std::optional<QByteArray> png;
           try {
@@ -72,8 +74,9 @@ QFuture<std::optional<QString>> ImageStore::saveClipboardImage(
           } catch (...) {
             png.reset();  // a failed conversion keeps the BMP
           }
-          promise->addResult(png ? writeImage(*png, ClipboardImageFormat::png, imagesDir, now)
-                                 : writeImage(bytes, ClipboardImageFormat::bmp, imagesDir, now));
+          promise->addResult(
+              png ? writeImage(*png, ClipboardImageFormat::png, imagesDir, now, toDisk)
+                  : writeImage(bytes, ClipboardImageFormat::bmp, imagesDir, now, toDisk));
         } catch (...) {
           promise->setException(std::current_exception());
         }

@@ -19,11 +19,15 @@ using BmpToPng = std::function<std::optional<QByteArray>(const QByteArray& bmp)>
 // The codec behind BmpToPng (QImage).
 std::optional<QByteArray> convertBmpToPng(const QByteArray& bmp);
 
+// The bytes a new image file is written with (its encrypted form while history encryption is
+// on); the image itself when not set. UI thread.
+using ImageToDisk = std::function<QByteArray(const QByteArray& image)>;
+
 // Writes captured images into the images folder. UI thread only; the BMP conversion runs in a
 // background task and its result is applied back on the UI thread.
 class ImageStore {
  public:
-  explicit ImageStore(BmpToPng convert = convertBmpToPng);
+  explicit ImageStore(BmpToPng convert = convertBmpToPng, ImageToDisk toDisk = {});
 
   // Stores the snapshot's image under imageFileName(extension, now) (numbered on a clash) and
   // gives the file name; none when the snapshot has no image bytes. A BMP is stored as PNG
@@ -35,6 +39,7 @@ class ImageStore {
 
  private:
   BmpToPng convert_;
+  ImageToDisk toDisk_;
   Lifetime lifetime_;
 };
 

@@ -50,22 +50,31 @@ QFuture<bool> copyEntryToClipboard(const records::ClipboardEntry& entry, CopyBac
       if (!path) {
         throw std::invalid_argument("Invalid image file name: " + entry.imageFile->toStdString());
       }
+      const QString readable = services.handOffImage(*path);
       auto promise = std::make_shared<QPromise<bool>>();
       promise->start();
       CopyBackServices* s = &services;
-      history::whenFinished(services.runner.copyImage(*path), std::move(alive),
-                            [promise, s](QFuture<bool> done) {
-                              bool copied = false;
-                              try {
-                                copied = history::takeResult(done);
-                              } catch (...) {
-                                if (s->isMounted()) {
-                                  s->showErrorSnackBar(errorText(std::current_exception()));
-                                }
-                              }
-                              promise->addResult(copied);
-                              promise->finish();
-                            });
+      QFuture<bool> copying;
+      try {
+        copying = services.runner.copyImage(readable);
+      } catch (...) {
+        services.releaseImage(readable);
+        throw;
+      }
+      // The runner holds the file open once it answered: the copy can go at once.
+      history::whenFinished(copying, std::move(alive), [promise, s, readable](QFuture<bool> done) {
+        s->releaseImage(readable);
+        bool copied = false;
+        try {
+          copied = history::takeResult(done);
+        } catch (...) {
+          if (s->isMounted()) {
+            s->showErrorSnackBar(errorText(std::current_exception()));
+          }
+        }
+        promise->addResult(copied);
+        promise->finish();
+      });
       return promise->future();
     }
     if (entry.isPlainText()) {

@@ -24,6 +24,12 @@ struct CopyBackServices {
   // Whether the view that asked is still up; errors are shown only then.
   std::function<bool()> isMounted = [] { return true; };
   std::function<void(const QString& message)> showErrorSnackBar = [](const QString&) {};
+  // A path the runner can read a stored image at (a private decrypted copy of an encrypted
+  // file; throws when there is none) and its release once the runner has taken the file.
+  std::function<QString(const QString& storedPath)> handOffImage = [](const QString& path) {
+    return path;
+  };
+  std::function<void(const QString& handedOff)> releaseImage = [](const QString&) {};
 };
 
 // One item with the text as plain text and, when given, the HTML.

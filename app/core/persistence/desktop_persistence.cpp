@@ -25,6 +25,7 @@ QFuture<std::shared_ptr<PersistenceService>> initDesktopPersistence(DesktopPersi
   deps.currentLocale = [languages] { return languages->currentAppLocale(); };
   deps.secureStore = &parts.secureStore;
   deps.engine = &parts.engine;
+  deps.imageKeyChanged = std::move(parts.imageKeyChanged);
   return PersistenceService::initPersistence(std::move(deps));
 }
 

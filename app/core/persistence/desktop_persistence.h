@@ -13,6 +13,9 @@ struct DesktopPersistenceParts {
   securestore::SecureStore& secureStore;  // the Secret Service in the program
   HistoryStoreEngine& engine;             // the store's engine
   i18n::TranslationRegistry& languages;   // chooses the UI language
+  // PersistenceService::Dependencies::imageKeyChanged.
+  std::function<void(const QString& imagesDir, const std::optional<historykey::HistoryKey>& key)>
+      imageKeyChanged = {};
 };
 
 // initPersistence with the desktop's parts: the application-support folder

@@ -114,11 +114,13 @@ QFuture<std::shared_ptr<PersistenceService>> PersistenceService::initPersistence
     service->deps_.engine->registerHistoryAdapters();
     if (!encrypted) {
       service->historyBox_ = std::make_unique<HistoryBox>(service->openHistoryBox(nullptr));
+      service->tellImageKey(nullptr);
       return QtFuture::makeReadyFuture(service);
     }
   } catch (...) {
     warnCurrent(kInitFailed);
     service->historyBox_.reset();
+    service->tellImageKey(nullptr);
     return QtFuture::makeReadyFuture(service);
   }
   return service->keyStore_.getOrCreateHistoryKey().then([service](const HistoryKeyResult& key) {
@@ -133,6 +135,7 @@ QFuture<std::shared_ptr<PersistenceService>> PersistenceService::initPersistence
       warnCurrent(kInitFailed);
       service->historyBox_.reset();
     }
+    service->tellImageKey(&key);
     return service;
   });
 }
@@ -263,6 +266,13 @@ void PersistenceService::finishReset(const HistoryKeyResult* key) {
   } catch (...) {
     warnCurrent("Failed to reset Quillet history store: ");
     historyBox_.reset();
+  }
+  tellImageKey(key);
+}
+
+void PersistenceService::tellImageKey(const HistoryKeyResult* key) const {
+  if (deps_.imageKeyChanged) {
+    deps_.imageKeyChanged(imagesDir_, key != nullptr ? key->key : std::nullopt);
   }
 }
 

@@ -41,6 +41,11 @@ class PersistenceService final : public history::HistoryPersistence,
     settings::SettingsPreferences::CurrentLocale currentLocale;
     securestore::SecureStore* secureStore = nullptr;  // must outlive the service
     HistoryStoreEngine* engine = nullptr;             // must outlive the service
+    // Told which key the image files are to be encrypted with whenever a history box has been
+    // opened (or start-up fell back to memory): the history key while "history_enc" is open,
+    // none for the plain box.
+    std::function<void(const QString& imagesDir, const std::optional<historykey::HistoryKey>& key)>
+        imageKeyChanged;
   };
 
   // Starts the service:
@@ -117,6 +122,7 @@ class PersistenceService final : public history::HistoryPersistence,
   void setBoxAside(const QString& name, const QString& why);
   // Opens the box that the reset asks for and flushes memoryEntries into it.
   void finishReset(const historykey::HistoryKeyResult* key);
+  void tellImageKey(const historykey::HistoryKeyResult* key) const;
 
   Dependencies deps_;
   std::unique_ptr<preferences::PreferenceStore> preferences_;

@@ -68,13 +68,34 @@ QString ClipboardState::toString() const {
 }
 
 QString ClipboardState::logString() const {
-  ClipboardState sized = *this;
-  sized.text.reset();
-  QString form = sized.toString();
-  const QString textSize = text ? text::formatByteSize(text->size()) : QStringLiteral("null");
-  form.replace(QStringLiteral("ClipboardState(text: null"),
-               QStringLiteral("ClipboardState(text: ") + textSize);
-  return form;
+  const QString null = QStringLiteral("null");
+  return QStringLiteral("ClipboardState(text: ") +
+         (text ? text::formatByteSize(text->size()) : null) + QStringLiteral(", html: ") +
+         (html ? text::formatByteSize(html->size()) : null) + QStringLiteral(", image: ") +
+         (image ? text::formatByteSize(image->size()) : null) + QStringLiteral(", imageFormat: ") +
+         (imageFormat ? imageExtension(*imageFormat) : null) + QStringLiteral(", files: ") +
+         QString::number(files.size()) + QLatin1Char(')');
+}
+
+QString ClipboardState::filesLogString(qsizetype maxPaths, qsizetype maxPathLength) const {
+  QStringList shown;
+  for (qsizetype i = 0; i < files.size() && i < maxPaths; ++i) {
+    const QString& path = files[i];
+    if (path.size() <= maxPathLength) {
+      shown.append(path);
+      continue;
+    }
+    qsizetype keep = maxPathLength;
+    if (keep > 0 && path[keep - 1].isHighSurrogate()) {
+      --keep;
+    }
+    shown.append(path.left(keep) + QChar(0x2026));
+  }
+  QString line = shown.join(QStringLiteral(", "));
+  if (files.size() > maxPaths) {
+    line += QStringLiteral(", \u2026 (%1 more)").arg(files.size() - maxPaths);
+  }
+  return line;
 }
 
 ClipboardState ClipboardState::copyWith(const ClipboardStateCopyWith& changes) const {

@@ -35,9 +35,13 @@ struct ClipboardState {
   // image: <formatByteSize of its bytes>, imageFormat: <imageExtension>, files: [a, b])",
   // "null" for each of the first four that is none; historyId is not printed.
   QString toString() const;
-  // toString with the text's size in place of its head: what the log shows, since the
-  // clipboard may hold a password.
+  // toString with the text's size in place of its head and the number of files in place of
+  // their paths: what the log shows at INFO, since the clipboard may hold a password and a
+  // copy may name thousands of files. "files: 3" (no brackets).
   QString logString() const;
+  // The first maxPaths paths, each cut to maxPathLength code units ("…" marks a cut),
+  // joined with ", ", and "… (N more)" when there are more: what a verbose log shows.
+  QString filesLogString(qsizetype maxPaths = 20, qsizetype maxPathLength = 200) const;
 
   ClipboardState copyWith(const ClipboardStateCopyWith& changes) const;
 

@@ -1,5 +1,7 @@
 #include "ui/dragdrop/drag_source.h"
 
+#include "core/logging/logger.h"
+
 #include <QCursor>
 #include <QDrag>
 #include <QMimeData>
@@ -55,11 +57,12 @@ void setCardPicture(QDrag& drag, QQuickItem& card) {
 }  // namespace
 
 DragSource::DragSource(EntryLookup entryById, std::function<QString()> imagesDir, RunDrag runDrag,
-                       QObject* parent)
+                       storedimages::ImageHandOff images, QObject* parent)
     : QObject(parent),
       entryById_(std::move(entryById)),
       imagesDir_(std::move(imagesDir)),
-      runDrag_(std::move(runDrag)) {
+      runDrag_(std::move(runDrag)),
+      images_(std::move(images)) {
   if (!runDrag_) {
     runDrag_ = [](QDrag& drag) { return drag.exec(Qt::CopyAction); };
   }
@@ -73,21 +76,38 @@ bool DragSource::startDrag(qint64 entryId, QQuickItem* card) {
   if (!entry) {
     return false;
   }
-  QList<DragItem> items = dragItemsFor(*entry, entry->storedImagePath(imagesDir_()));
+  std::optional<QString> imagePath = entry->storedImagePath(imagesDir_());
+  std::optional<QString> handedOff;
+  if (imagePath && !entry->hasFiles()) {
+    try {
+      handedOff = images_.readable(*imagePath);
+    } catch (const std::exception& error) {
+      logging::Logger::named(QStringLiteral("Images"))
+          .warning(QStringLiteral("Cannot drag the image: ") + QString::fromUtf8(error.what()));
+      return false;
+    }
+    imagePath = handedOff;
+  }
+  QList<DragItem> items = dragItemsFor(*entry, imagePath);
   if (items.isEmpty()) {
+    if (handedOff) {
+      images_.done(*handedOff);
+    }
     return false;
   }
   // Started from the loop, not from inside the pointer handler that asked: the drag runs its
   // own event loop.
   starting_ = true;
-  QTimer::singleShot(0, this, [this, entryId, items = std::move(items), card = QPointer(card)] {
-    starting_ = false;
-    run(entryId, items, card);
-  });
+  QTimer::singleShot(0, this,
+                     [this, entryId, items = std::move(items), card = QPointer(card), handedOff] {
+                       starting_ = false;
+                       run(entryId, items, card, handedOff);
+                     });
   return true;
 }
 
-void DragSource::run(qint64 entryId, QList<DragItem> items, QPointer<QQuickItem> card) {
+void DragSource::run(qint64 entryId, QList<DragItem> items, QPointer<QQuickItem> card,
+                     std::optional<QString> handedOff) {
   lastItems_ = items;
   QDrag drag(this);
   drag.setMimeData(mimeDataFor(items).release());  // the drag owns its data
@@ -97,6 +117,9 @@ void DragSource::run(qint64 entryId, QList<DragItem> items, QPointer<QQuickItem>
   setDragging(entryId);
   const Qt::DropAction action = runDrag_(drag);
   setDragging(std::nullopt);
+  if (handedOff) {
+    images_.done(*handedOff);  // a target may still read it after the drop: see ImageHandOff
+  }
   if (card) {
     card->ungrabMouse();
   }

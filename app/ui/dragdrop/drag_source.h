@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/records/clipboard_entry.h"
+#include "core/storedimages/image_hand_off.h"
 #include "ui/dragdrop/drag_items.h"
 
 #include <QObject>
@@ -18,7 +19,9 @@ namespace vellicor::ui::dragdrop {
 // file URIs (all files of a card at once), an image as its stored file's URI, offering only
 // the copy action. While a drag of ours runs, `active` is true and `draggingId` names the
 // card's entry; the drop target refuses such drags, and the card draws itself faded. The entry
-// id never leaves the process. UI thread only.
+// id never leaves the process. An image is dragged as the file that `images` hands out for it
+// (a private decrypted copy of an encrypted file), released when the drag has ended. UI thread
+// only.
 class DragSource : public QObject {
   Q_OBJECT
   Q_PROPERTY(bool active READ active NOTIFY activeChanged)
@@ -30,7 +33,7 @@ class DragSource : public QObject {
   using RunDrag = std::function<Qt::DropAction(QDrag& drag)>;
 
   DragSource(EntryLookup entryById, std::function<QString()> imagesDir, RunDrag runDrag = {},
-             QObject* parent = nullptr);
+             storedimages::ImageHandOff images = {}, QObject* parent = nullptr);
 
   bool active() const { return draggingId_.has_value(); }
   qint64 draggingId() const { return draggingId_.value_or(0); }
@@ -48,12 +51,14 @@ class DragSource : public QObject {
   void finished(Qt::DropAction action);
 
  private:
-  void run(qint64 entryId, QList<DragItem> items, QPointer<QQuickItem> card);
+  void run(qint64 entryId, QList<DragItem> items, QPointer<QQuickItem> card,
+           std::optional<QString> handedOff);
   void setDragging(std::optional<qint64> entryId);
 
   EntryLookup entryById_;
   std::function<QString()> imagesDir_;
   RunDrag runDrag_;
+  storedimages::ImageHandOff images_;
   std::optional<qint64> draggingId_;
   bool starting_ = false;
   QList<DragItem> lastItems_;

@@ -12,8 +12,12 @@
 namespace vellicor::ui {
 
 CardTexts::CardTexts(HistoryListModel& model, i18n::TranslationScope& scope,
-                     std::function<QString()> imagesDir, QObject* parent)
-    : QObject(parent), model_(model), scope_(scope), imagesDir_(std::move(imagesDir)) {}
+                     std::function<QString()> imagesDir, OpenImageFile openImage, QObject* parent)
+    : QObject(parent),
+      model_(model),
+      scope_(scope),
+      imagesDir_(std::move(imagesDir)),
+      openImage_(std::move(openImage)) {}
 
 CardTexts::~CardTexts() = default;
 
@@ -60,7 +64,7 @@ QString CardTexts::description(qint64 entryId) {
     }
     descriptions_.insert(key, text);
   };
-  QFuture<QString> described = entryDescription(*entry, imagesDir_());
+  QFuture<QString> described = entryDescription(*entry, imagesDir_(), openImage_);
   // Files and texts are described at once: answered now, with no change signal inside the
   // binding that asked.
   if (described.isFinished()) {

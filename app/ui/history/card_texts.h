@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/history/entry_texts.h"
+
 #include <QDateTime>
 #include <QFont>
 #include <QHash>
@@ -29,7 +31,8 @@ class CardTexts : public QObject {
   static constexpr qsizetype kDescriptionCacheSize = 512;
 
   CardTexts(HistoryListModel& model, i18n::TranslationScope& scope,
-            std::function<QString()> imagesDir, QObject* parent = nullptr);
+            std::function<QString()> imagesDir, OpenImageFile openImage = openRegularImageFile,
+            QObject* parent = nullptr);
   ~CardTexts() override;
 
   // relativeTimeText of an entry's timestamp against `now`.
@@ -62,6 +65,7 @@ class CardTexts : public QObject {
   HistoryListModel& model_;
   i18n::TranslationScope& scope_;
   std::function<QString()> imagesDir_;
+  OpenImageFile openImage_;
   QHash<ContentKey, QString> descriptions_;
   QHash<ContentKey, bool> pending_;
   int descriptionRevision_ = 0;

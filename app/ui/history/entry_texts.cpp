@@ -3,6 +3,7 @@
 #include "core/text/byte_size.h"
 #include "i18n/translation_sections.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QtConcurrent>
@@ -94,15 +95,27 @@ QString fileExtensionLabel(const QString& path, const QString& fallback) {
   return ext.isEmpty() || ext.size() > 5 ? fallback : ext.toUpper();
 }
 
-QFuture<QString> describeImageFile(const QString& path) {
-  return QtConcurrent::run([path] {
+std::unique_ptr<QIODevice> openRegularImageFile(const QString& path) {
+  // Only regular files: a FIFO named like an image must not block a pool thread.
+  if (!QFileInfo(path).isFile()) {
+    return nullptr;
+  }
+  auto file = std::make_unique<QFile>(path);
+  if (!file->open(QIODevice::ReadOnly)) {
+    return nullptr;
+  }
+  return file;
+}
+
+QFuture<QString> describeImageFile(const QString& path, OpenImageFile open) {
+  return QtConcurrent::run([path, open = std::move(open)] {
     const QString ext = fileExtension(path).toUpper();
-    const QFileInfo info(path);
-    // Only regular files: a FIFO named like an image must not block a pool thread.
-    if (!info.isFile()) {
+    const std::unique_ptr<QIODevice> device = open ? open(path) : nullptr;
+    if (!device) {
       return ext;
     }
-    QImageReader reader(path);
+    const qint64 bytes = device->size();
+    QImageReader reader(device.get());
     const QSize size = reader.size();  // from the header; no pixels are decoded
     if (!size.isValid()) {
       return ext;
@@ -111,17 +124,18 @@ QFuture<QString> describeImageFile(const QString& path) {
         .arg(ext)
         .arg(size.width())
         .arg(size.height())
-        .arg(text::formatByteSize(info.size()));
+        .arg(text::formatByteSize(bytes));
   });
 }
 
-QFuture<QString> entryDescription(const records::ClipboardEntry& entry, const QString& imagesDir) {
+QFuture<QString> entryDescription(const records::ClipboardEntry& entry, const QString& imagesDir,
+                                  OpenImageFile open) {
   if (entry.hasFiles()) {
     return QtFuture::makeReadyFuture(entry.filePaths().join(u'\n'));
   }
   if (entry.imageFile) {
     const std::optional<QString> path = entry.storedImagePath(imagesDir);
-    return path ? describeImageFile(*path)
+    return path ? describeImageFile(*path, std::move(open))
                 : QtFuture::makeReadyFuture(fileExtension(*entry.imageFile).toUpper());
   }
   return QtFuture::makeReadyFuture(

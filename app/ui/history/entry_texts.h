@@ -4,7 +4,11 @@
 
 #include <QDateTime>
 #include <QFuture>
+#include <QIODevice>
 #include <QString>
+
+#include <functional>
+#include <memory>
 
 namespace vellicor::i18n {
 class TimeTexts;
@@ -34,14 +38,21 @@ FileType fileTypeOf(const QString& path);
 // `fallback` ("File") when it is empty or longer than 5 characters.
 QString fileExtensionLabel(const QString& path, const QString& fallback);
 
+// Opens an image file for reading (on a pool thread: must be thread-safe); nullptr when it
+// cannot be read. An encrypted image file is given decrypted, so the size is the image's own.
+using OpenImageFile = std::function<std::unique_ptr<QIODevice>(const QString& path)>;
+// The file itself, when it is a regular file.
+std::unique_ptr<QIODevice> openRegularImageFile(const QString& path);
+
 // "PNG 1920x1080 (1.5 MB)": the upper-cased extension, the dimensions read from the image
-// header (the pixels are not decoded) and the file's size; the extension alone when the file
+// header (the pixels are not decoded) and the image's size; the extension alone when the file
 // cannot be read or is no image. Runs on the thread pool; never fails.
-QFuture<QString> describeImageFile(const QString& path);
+QFuture<QString> describeImageFile(const QString& path, OpenImageFile open = openRegularImageFile);
 
 // The tooltip of a card's type button: the file paths on separate lines, the image's
 // description, or the first 8096 code units of a plain text ("-" without text).
-QFuture<QString> entryDescription(const records::ClipboardEntry& entry, const QString& imagesDir);
+QFuture<QString> entryDescription(const records::ClipboardEntry& entry, const QString& imagesDir,
+                                  OpenImageFile open = openRegularImageFile);
 inline constexpr qsizetype kDescriptionTextLength = 8096;
 
 }  // namespace vellicor::ui

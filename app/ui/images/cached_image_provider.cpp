@@ -2,6 +2,7 @@
 
 #include "ui/images/image_failures.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMutexLocker>
@@ -10,10 +11,27 @@
 
 namespace vellicor::ui {
 
-CachedImageProvider::CachedImageProvider(std::int64_t limitBytes, ImageFailures* failures)
+std::unique_ptr<QIODevice> CachedImageProvider::openRegularFile(const QString& path,
+                                                                QString* error) {
+  // Only regular files: a FIFO or device named like an image must not block the views.
+  if (!QFileInfo(path).isFile()) {
+    *error = QStringLiteral("not a regular file");
+    return nullptr;
+  }
+  auto file = std::make_unique<QFile>(path);
+  if (!file->open(QIODevice::ReadOnly)) {
+    *error = file->errorString();
+    return nullptr;
+  }
+  return file;
+}
+
+CachedImageProvider::CachedImageProvider(std::int64_t limitBytes, ImageFailures* failures,
+                                         OpenImage open)
     : QQuickImageProvider(QQuickImageProvider::Image,
                           QQmlImageProviderBase::ForceAsynchronousImageLoading),
-      failures_(failures) {
+      failures_(failures),
+      open_(std::move(open)) {
   cache_.setMaxCost(static_cast<qsizetype>(limitBytes));
 }
 
@@ -35,10 +53,9 @@ QImage CachedImageProvider::requestImage(const QString& id, QSize* size,
     }
   }
   QImage image;
-  QString error = QStringLiteral("not a regular file");
-  // Only regular files: a FIFO or device named like an image must not block the views.
-  if (const QFileInfo info(path); info.isFile()) {
-    QImageReader reader(path);
+  QString error;
+  if (const std::unique_ptr<QIODevice> device = open_(path, &error)) {
+    QImageReader reader(device.get());
     reader.setAutoTransform(true);
     const QSize full = reader.size();
     if (requestedSize.isValid() && full.isValid()) {

@@ -2,6 +2,7 @@
 
 #include "core/records/clipboard_entry.h"
 #include "core/share/share_platform.h"
+#include "core/storedimages/image_hand_off.h"
 
 #include <QObject>
 #include <QRectF>
@@ -14,8 +15,9 @@ namespace vellicor::ui {
 
 // The cards' share action (context property `Share`): `available` is false when the desktop
 // cannot share (the button is disabled); shareEntry hands a shown entry's files, image file or
-// text to the platform and shows a failure through showError. `platform` must outlive the
-// controller. UI thread only.
+// text to the platform and shows a failure through showError. An image goes as the file that
+// `images` hands out for it (a private decrypted copy of an encrypted file), released once the
+// platform has taken the request. `platform` must outlive the controller. UI thread only.
 class ShareController : public QObject {
   Q_OBJECT
   Q_PROPERTY(bool available READ available CONSTANT)
@@ -25,7 +27,7 @@ class ShareController : public QObject {
 
   ShareController(share::SharePlatform& platform, EntryLookup entryById,
                   std::function<QString()> imagesDir, std::function<void(const QString&)> showError,
-                  QObject* parent = nullptr);
+                  storedimages::ImageHandOff images = {}, QObject* parent = nullptr);
 
   bool available() const { return platform_.available(); }
 
@@ -41,6 +43,7 @@ class ShareController : public QObject {
   EntryLookup entryById_;
   std::function<QString()> imagesDir_;
   std::function<void(const QString&)> showError_;
+  storedimages::ImageHandOff images_;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 

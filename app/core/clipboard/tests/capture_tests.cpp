@@ -230,6 +230,44 @@ TEST_F(CaptureTest, IgnoredContentBecomesTheStateWithoutAnEntry) {
   EXPECT_EQ(persistence.lastId, 0);  // no id was taken
 }
 
+// A copy of many files must not put every path into the log: a count at INFO, the first few
+// paths (each cut) only when verbose.
+TEST_F(CaptureTest, FileListsAreLoggedAsACountAndCutWhenVerbose) {
+  start();
+  const QString longName = QString(500, 'n');
+  QList<FakeItem> items;
+  for (int i = 0; i < 10'000; ++i) {
+    FakeItem file;
+    file.fileUri = QStringLiteral("file:///home/u/%1-%2").arg(i).arg(i == 0 ? longName : "f");
+    items.append(file);
+  }
+  for (const bool verbose : {false, true}) {
+    SCOPED_TRACE(verbose ? "verbose" : "info");
+    log.clear();
+    logging::setRootLevel(verbose ? logging::Level::all : logging::Level::info);
+    clipboard.set({items, {}, {}});
+    logging::setRootLevel(logging::Level::info);
+    ASSERT_EQ(capture->value().files.size(), items.size());
+    EXPECT_EQ(logged(QStringLiteral("INFO Clipboard state: ClipboardState(text: null, html: null, "
+                                    "image: null, imageFormat: null, files: %1)")
+                         .arg(items.size())),
+              1);
+    const QStringList paths = log.filter("Clipboard files: ");
+    ASSERT_EQ(paths.size(), verbose ? 1 : 0);
+    for (const QString& line : log) {
+      EXPECT_LT(line.size(), 6000) << line.left(200).toStdString();
+      EXPECT_FALSE(line.contains(longName)) << line.left(200).toStdString();
+    }
+    if (verbose) {
+      EXPECT_TRUE(paths[0].contains("/home/u/1-f, /home/u/2-f")) << paths[0].toStdString();
+      EXPECT_FALSE(paths[0].contains("/home/u/20-f"));
+      EXPECT_TRUE(paths[0].endsWith(QStringLiteral("(%1 more)").arg(items.size() - 20)))
+          << paths[0].right(40).toStdString();
+    }
+    items.removeLast();  // other content for the second round
+  }
+}
+
 TEST_F(CaptureTest, TextCapKeepsSurrogatePairsWhole) {
   settings.preserveFormatting = true;
   start();

@@ -9,6 +9,8 @@
 
 #include <QCoreApplication>
 
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 
 namespace vellicor::paste {
@@ -260,6 +262,33 @@ TEST_F(CopyBackTest, ImagesGoThroughTheRunner) {
   image.imageFile = "../outside.png";
   EXPECT_FALSE(copy(image));
   EXPECT_EQ(runner.copiedImages.size(), 3);
+}
+
+// An encrypted image file is not readable by the runner: it gets the private decrypted copy,
+// which is released once the runner has answered (it holds the file open), also on failure.
+TEST_F(CopyBackTest, AnEncryptedImageGoesAsAHandedOffCopyThatIsReleased) {
+  QStringList released;
+  copyBack.handOffImage = [](const QString& path) {
+    if (path.endsWith("lost.png")) {
+      throw std::runtime_error("Cannot read " + path.toStdString());
+    }
+    return "/run/user/1/vellicor/handoff/" + QFileInfo(path).fileName();
+  };
+  copyBack.releaseImage = [&](const QString& path) { released.append(path); };
+  ClipboardEntry image = named(4, "");
+  image.text.reset();
+  image.imageFile = "p.png";
+  EXPECT_TRUE(copy(image));
+  EXPECT_EQ(runner.copiedImages, QStringList{"/run/user/1/vellicor/handoff/p.png"});
+  EXPECT_EQ(released, QStringList{"/run/user/1/vellicor/handoff/p.png"});
+  runner.failCopyImage = true;
+  EXPECT_FALSE(copy(image));
+  EXPECT_EQ(released.size(), 2);
+
+  image.imageFile = "lost.png";
+  EXPECT_FALSE(copy(image));
+  EXPECT_EQ(runner.copiedImages.size(), 2);  // the runner was not asked
+  EXPECT_EQ(errors.last(), "Cannot read /images/lost.png");
 }
 
 TEST_F(CopyBackTest, ErrorsShowOnlyWhileMounted) {

@@ -331,5 +331,29 @@ TEST_F(PersistenceServiceTest, WriteFailureReachesTheCaller) {
   EXPECT_THROW(service->persistHistory(true, {}, {}, true), quillet::QuilletError);
 }
 
+// The image files follow the box: the history key while "history_enc" is open, none for the
+// plain box (encryption off, or the keyring away), at start and after each reset.
+TEST_F(PersistenceServiceTest, TheImageFilesAreToldTheKeyOfTheOpenBox) {
+  QStringList told;
+  auto d = deps();
+  d.imageKeyChanged = [&](const QString& imagesDir,
+                          const std::optional<historykey::HistoryKey>& key) {
+    EXPECT_EQ(imagesDir, QDir(dir_.path()).filePath("images"));
+    told.append(key ? "key" : "none");
+  };
+  QFuture<std::shared_ptr<PersistenceService>> f = PersistenceService::initPersistence(d);
+  ASSERT_TRUE(f.isFinished());
+  auto service = f.result();
+  EXPECT_EQ(told, QStringList({"key"}));
+  service->resetHistoryStore(false).waitForFinished();
+  EXPECT_EQ(told, QStringList({"key", "none"}));
+  service->resetHistoryStore(true).waitForFinished();
+  EXPECT_EQ(told, QStringList({"key", "none", "key"}));
+
+  secure_.failReads(QString("locked"));
+  service->resetHistoryStore(true).waitForFinished();
+  EXPECT_EQ(told, QStringList({"key", "none", "key", "none"}));
+}
+
 }  // namespace
 }  // namespace vellicor::persistence

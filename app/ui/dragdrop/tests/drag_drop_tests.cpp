@@ -1,13 +1,20 @@
+#include "core/storedimages/stored_images.h"
 #include "ui/dragdrop/drag_source.h"
 #include "ui/dragdrop/drop_target.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QDrag>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 #include <stdexcept>
 
@@ -179,6 +186,51 @@ TEST_F(DragDropTest, DroppedFilesGoToTheClipboardAndOtherContentIsIgnored) {
   clipboardFails = true;
   target.handleDrop({QUrl("file:///home/me/c.txt")});
   EXPECT_EQ(errors, QStringList{QStringLiteral("clipboard owner gone")});
+}
+
+// An encrypted image leaves the window only as a private decrypted copy in the hand-off
+// folder, which is gone once the drag has ended.
+TEST(ImageDrag, AnEncryptedImageIsDraggedAsAPrivateCopyThatIsRemoved) {
+  QTemporaryDir home;
+  const QString imagesDir = QDir(home.path()).filePath("images");
+  ASSERT_TRUE(QDir().mkpath(imagesDir));
+  storedimages::StoredImages stored(QDir(home.path()).filePath("runtime/vellicor/handoff"));
+  historykey::HistoryKey::Bytes key{};
+  key.fill(3);
+  stored.use(imagesDir, historykey::HistoryKey(key), std::nullopt);
+  const QByteArray png("\x89PNG\r\n\x1a\nnot really pixels");
+  {
+    QFile file(QDir(imagesDir).filePath("shot.png"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(stored.toDisk(png));
+  }
+  QString dragged;
+  QByteArray seen;
+  mode_t mode = 0;
+  DragSource source([](qint64 id) { return std::optional<ClipboardEntry>(imageEntry(id)); },
+                    [&] { return imagesDir; },
+                    [&](QDrag& drag) {
+                      dragged = drag.mimeData()->urls().value(0).toLocalFile();
+                      QFile file(dragged);
+                      if (file.open(QIODevice::ReadOnly)) {
+                        seen = file.readAll();
+                      }
+                      struct stat info {};
+                      if (::stat(QFile::encodeName(dragged).constData(), &info) == 0) {
+                        mode = info.st_mode & 0777;
+                      }
+                      return Qt::CopyAction;
+                    },
+                    {.open = [&](const QString& path) { return stored.handOff(path); },
+                     .release = [&](const QString& path) { stored.release(path); }});
+  QSignalSpy finished(&source, &DragSource::finished);
+  ASSERT_TRUE(source.startDrag(3));
+  ASSERT_TRUE(finished.wait(2000));
+  EXPECT_EQ(QFileInfo(dragged).fileName(), "shot.png");
+  EXPECT_TRUE(dragged.startsWith(stored.handOffDir())) << dragged.toStdString();
+  EXPECT_EQ(seen, png);
+  EXPECT_EQ(mode, 0600u);
+  EXPECT_FALSE(QFileInfo::exists(dragged));
 }
 
 }  // namespace
