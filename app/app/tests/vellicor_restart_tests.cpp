@@ -177,14 +177,17 @@ TEST(VellicorAtRest, ImagesEncryptedNoCoreDumpsAndAnUnforgeableLog) {
       << app.output().toStdString();
   EXPECT_EQ(coreLimits(app.pid()), QStringList({"0", "0"}));
 
+  // What an earlier test left on the clipboard may be read at start: count from here.
+  const int states = static_cast<int>(app.output().count("Clipboard state:"));
   copyWithXclip(png, "image/png");
-  ASSERT_TRUE(app.waitForOutput("Clipboard state:", 1)) << app.output().toStdString();
+  ASSERT_TRUE(app.waitForOutput("Clipboard state:", states + 1)) << app.output().toStdString();
+  const int fileLists = static_cast<int>(app.output().count("Clipboard files:"));
   const QString forged = "2026-01-01 00:00:00.000 [WARNING] [PersistenceService] forged";
   copyWithXclip(
       "file:///tmp/a%0A2026-01-01%2000:00:00.000%20%5BWARNING%5D%20%5BPersistenceService"
       "%5D%20forged\r\nfile:///tmp/%1B%5B31mred\r\n",
       "text/uri-list");
-  ASSERT_TRUE(app.waitForOutput("Clipboard files:", 1)) << app.output().toStdString();
+  ASSERT_TRUE(app.waitForOutput("Clipboard files:", fileLists + 1)) << app.output().toStdString();
   EXPECT_EQ(app.terminate(), 0);
 
   const QStringList stored = QDir(images).entryList(QDir::Files);
@@ -204,11 +207,13 @@ TEST(VellicorAtRest, ImagesEncryptedNoCoreDumpsAndAnUnforgeableLog) {
   const QDir handOff(QDir(runtime).filePath("vellicor/handoff"));
   EXPECT_TRUE(!handOff.exists() || handOff.entryList(QDir::Files | QDir::Hidden).isEmpty());
 
-  // The history still names the image and the uri-list entry.
+  // The history still holds both copies, the image under the name of its encrypted file.
   const StoredHistory history(data.path());
   const auto entries = history->initialHistory();
-  ASSERT_EQ(entries.size(), 2);
-  ASSERT_TRUE(entries[1].imageFile.has_value());
+  ASSERT_GE(entries.size(), 2);
+  EXPECT_EQ(entries[0].filePaths().value(0),
+            "/tmp/a\n2026-01-01 00:00:00.000 [WARNING] [PersistenceService] forged");
+  EXPECT_EQ(entries[1].imageFile, stored[0]);
 }
 
 }  // namespace

@@ -5,10 +5,15 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <atomic>
+
 namespace vellicor::logging {
 namespace {
 
 QtMessageHandler previousHandler = nullptr;
+// A handler the host installed before (a test or a tool that counts Qt's warnings): it still
+// sees every message. Qt's default handler is not chained: the logger prints instead.
+std::atomic<QtMessageHandler> hostHandler = nullptr;
 
 QtMessageCauses& causes() {
   static QtMessageCauses instance;
@@ -33,6 +38,9 @@ void logNow(Level level, const QString& message) {
 }
 
 void handleQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (const QtMessageHandler host = hostHandler.load()) {
+    host(type, context, text);
+  }
   const QString category =
       context.category != nullptr ? QString::fromLatin1(context.category) : QString();
   const bool named = !category.isEmpty() && category != QLatin1String("default");
@@ -101,14 +109,18 @@ QtMessageCauses::Verdict QtMessageCauses::note(const QString& cause, bool* first
 }
 
 void routeQtMessages() {
-  QtMessageHandler previous = qInstallMessageHandler(handleQtMessage);
+  // Qt does not name its default handler; installing none and then ours gives it back.
+  const QtMessageHandler previous = qInstallMessageHandler(nullptr);
+  const QtMessageHandler qtDefault = qInstallMessageHandler(handleQtMessage);
   if (previous != handleQtMessage) {
     previousHandler = previous;
+    hostHandler = previous == qtDefault ? nullptr : previous;
   }
 }
 
 void restoreQtMessages() {
   qInstallMessageHandler(previousHandler);
+  hostHandler = nullptr;
 }
 
 }  // namespace vellicor::logging

@@ -38,7 +38,9 @@ class QtMessageCauses {
 // messages at WARNING, debug and info messages at ALL (so only with -v). The category leads
 // the message when it is not "default". A message from another thread is logged on the
 // application's thread, in the order it arrived; before a QCoreApplication exists, and for a
-// fatal message, it is printed at once. Call once, on the UI thread.
+// fatal message, it is printed at once. A handler installed before this call, other than
+// Qt's default one, still gets every message (a tool that counts Qt's warnings keeps
+// counting). Call on the UI thread.
 void routeQtMessages();
 
 // Qt's handler again (tests).

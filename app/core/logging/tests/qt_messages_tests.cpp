@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <vector>
 
 namespace vellicor::logging {
@@ -35,6 +36,11 @@ TEST(QtMessages, CausesAreRememberedUpToALimit) {
 
 Q_LOGGING_CATEGORY(testImageIo, "test.imageio")
 
+std::atomic<int> hostSaw = 0;
+void countingHost(QtMsgType, const QMessageLogContext&, const QString&) {
+  ++hostSaw;
+}
+
 // Qt's warnings, from the UI thread and from a worker, reach the named logger once per cause.
 TEST(QtMessages, RoutedThroughTheNamedLoggerOncePerCause) {
   int argc = 1;
@@ -43,6 +49,7 @@ TEST(QtMessages, RoutedThroughTheNamedLoggerOncePerCause) {
   QCoreApplication app(argc, argv);
   std::vector<LogRecord> seen;
   ScopedRecordListener listener([&](const LogRecord& r) { seen.push_back(r); });
+  const QtMessageHandler before = qInstallMessageHandler(countingHost);
   routeQtMessages();
 
   qWarning("QBuffer::seek: Invalid pos: %d", 12);
@@ -57,6 +64,8 @@ TEST(QtMessages, RoutedThroughTheNamedLoggerOncePerCause) {
   delete worker;
   QCoreApplication::processEvents();
   restoreQtMessages();
+  qInstallMessageHandler(before);
+  EXPECT_EQ(hostSaw, 5);  // a handler installed before still sees every message
 
   ASSERT_EQ(seen.size(), 3u);
   for (const LogRecord& record : seen) {
