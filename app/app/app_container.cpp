@@ -216,6 +216,11 @@ QFuture<void> AppContainer::buildStateContainer() {
       .isMounted = [this] { return rootItem_ != nullptr; },
       .newEntryNotifier = [this] { return desktopPlatform_->newEntryNotifier(); },
       .showErrorSnackBar = [this](const QString& message) { showErrorSnackBar(message); },
+      // The keystroke must not run a hotkey of ours should one be grabbed on it.
+      .beforePasteKeystroke =
+          [this] {
+            desktopPlatform_->globalHotkeys().expectSyntheticPress(hotkeys::pasteKeystroke());
+          },
   };
   state_ = std::make_unique<AppState>(
       StateOverrides{
@@ -283,6 +288,14 @@ void AppContainer::mountRootView() {
       .chooseSaveFile =
           [this](const QString& suggested, std::function<void(const QString&)> done) {
             chooseSaveFile(suggested, std::move(done));
+          },
+      .suspendHotkeys =
+          [this](bool suspended) {
+            if (suspended) {
+              desktopPlatform_->hotkeyService().suspend();
+            } else {
+              desktopPlatform_->hotkeyService().resume();
+            }
           },
   });
   // The entry on the clipboard now is the current card.

@@ -44,6 +44,8 @@ struct StateServices {
     return history::NotifyNewEntry();
   };
   std::function<void(const QString& message)> showErrorSnackBar = [](const QString&) {};
+  // Called right before the runner is asked for the paste keystroke (Ctrl+V).
+  std::function<void()> beforePasteKeystroke = [] {};
 };
 
 // The single owner of the application's state: one notifier per provider, built from the
