@@ -159,6 +159,12 @@ void XcbGlobalHotkeys::ungrab(const Combination& combination) {
 }
 
 void XcbGlobalHotkeys::expectSyntheticPress(const hotkeys::Hotkey& chord) {
+  // A press of a hotkey that is still waiting in the queue holds the keyboard grab it
+  // activated: the keys about to be sent would come here instead of to the focused window.
+  // Released and waited for, so the server has let go before the other connection sends.
+  const xcb_void_cookie_t ungrab = xcb_ungrab_keyboard_checked(connection_, XCB_CURRENT_TIME);
+  std::free(xcb_request_check(connection_, ungrab));
+  scheduleRead();
   Combination combination;
   try {
     combination = combinationOf(chord);
