@@ -20,13 +20,13 @@ AppDialog {
     property string refusal: ""
     property bool hotkeysSuspended: false
 
-    onOpened: {
+    onAboutToShow: {
         if (!hotkeysSuspended) {
             hotkeysSuspended = true;
             SettingsActions.suspendHotkeys();
         }
-        recorder.forceActiveFocus();
     }
+    onOpened: recorder.forceActiveFocus()
     onFinished: {
         if (hotkeysSuspended) {
             hotkeysSuspended = false;

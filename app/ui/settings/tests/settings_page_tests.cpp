@@ -208,8 +208,8 @@ TEST_F(SettingsPageTest, APasteRowRefusesTheKeystrokesThatPasteAndKeepsWhatItHel
   tap("okAction");
   ASSERT_TRUE(waitFor([&] { return item("hotkeyRecorder") == nullptr; }));
   ASSERT_TRUE(waitFor([&] { return settings().pastePreviousHotkey != before; }));
-  EXPECT_EQ(settings().pastePreviousHotkey,
-            R"({"usageCode":458777,"modifiers":["control","alt"]})");
+  EXPECT_EQ(settings().pastePreviousHotkey.toStdString(),
+            R"({"usageCode":458777,"modifiers":["alt","control"]})");
 
   // The show row takes Ctrl+V.
   tap("showHotkeyRow");
