@@ -267,6 +267,11 @@ QFuture<void> AppContainer::buildStateContainer() {
       .newEntryNotifier = [this] { return desktopPlatform_->newEntryNotifier(); },
       .showErrorSnackBar = [this](const QString& message) { showErrorSnackBar(message); },
       .storedImages = storedImages_.get(),
+      // The keystroke must not run a hotkey of ours should one be grabbed on it.
+      .beforePasteKeystroke =
+          [this] {
+            desktopPlatform_->globalHotkeys().expectSyntheticPress(hotkeys::pasteKeystroke());
+          },
   };
   state_ = std::make_unique<AppState>(
       StateOverrides{
@@ -335,6 +340,14 @@ void AppContainer::mountRootView() {
       .chooseSaveFile =
           [this](const QString& suggested, std::function<void(const QString&)> done) {
             chooseSaveFile(suggested, std::move(done));
+          },
+      .suspendHotkeys =
+          [this](bool suspended) {
+            if (suspended) {
+              desktopPlatform_->hotkeyService().suspend();
+            } else {
+              desktopPlatform_->hotkeyService().resume();
+            }
           },
   });
   // The entry on the clipboard now is the current card.

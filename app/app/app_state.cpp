@@ -51,6 +51,7 @@ AppState::AppState(StateOverrides overrides, StateServices services)
       .runner = services_.runner,
       .copyEntry = [this](const records::ClipboardEntry& entry) { return copyEntry(entry); },
       .isMounted = services_.isMounted,
+      .beforePasteKeystroke = services_.beforePasteKeystroke,
   });
 }
 

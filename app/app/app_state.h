@@ -48,6 +48,8 @@ struct StateServices {
   // The image files at rest (encrypted while history encryption is on); none: written and
   // read as plain files.
   storedimages::StoredImages* storedImages = nullptr;
+  // Called right before the runner is asked for the paste keystroke (Ctrl+V).
+  std::function<void()> beforePasteKeystroke = [] {};
 };
 
 // The single owner of the application's state: one notifier per provider, built from the

@@ -80,6 +80,7 @@ class DesktopPlatform {
   static std::optional<settings::ArgbColor> resolveAccentColor();
 
   settings::HotkeyRegistrar& hotkeys() { return *hotkeyService_; }
+  hotkeys::HotkeyService& hotkeyService() { return *hotkeyService_; }
   // For capture: the new-entry notification while the service is ready.
   history::NotifyNewEntry newEntryNotifier() { return notifications_->newEntryNotifier(); }
 

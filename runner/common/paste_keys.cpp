@@ -52,8 +52,14 @@ std::vector<KeyInput> planPasteKeys(const std::function<bool(std::uint16_t)>& is
 }
 
 bool simulatePasteKeys(WindowsServices& services) {
-  const auto inputs = planPasteKeys([&](std::uint16_t key) { return services.isKeyHeld(key); });
-  return services.sendKeyInputs(inputs) == inputs.size();
+  bool complete = false;
+  // The plan is made around the keys held now; a release typed between planning and sending
+  // would leave the V without its Control (a literal "v") or press again a key let go of.
+  services.withInputHeldBack([&] {
+    const auto inputs = planPasteKeys([&](std::uint16_t key) { return services.isKeyHeld(key); });
+    complete = services.sendKeyInputs(inputs) == inputs.size();
+  });
+  return complete;
 }
 
 }  // namespace vellicor::runner

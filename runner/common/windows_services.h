@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -55,6 +56,10 @@ class WindowsServices {
   virtual bool isKeyHeld(std::uint16_t virtualKey) = 0;
   // One SendInput call with all `inputs` as INPUT_KEYBOARD; the number it inserted.
   virtual std::size_t sendKeyInputs(std::span<const KeyInput> inputs) = 0;
+  // Runs `work`, which reads held keys and sends key inputs, so that no other program's input
+  // comes between the two: the keys found held are still held when the inputs are handled.
+  // SendInput is not interleaved with other input, so by default `work` just runs.
+  virtual void withInputHeldBack(const std::function<void()>& work) { work(); }
 
   // Decodes the image file and puts it on the clipboard as CF_DIB (and "PNG" for a .png);
   // true when the CF_DIB data was set. The path is not empty.

@@ -161,6 +161,109 @@ TEST_F(DesktopProgram, PastePreviousPastesIntoTheFocusedWindowAndShowTogglesTheP
   EXPECT_EQ(program.terminate(), 0);
 }
 
+TEST_F(DesktopProgram, AHundredQuickPressesOfThePasteHotkeySendAHundredPastesAndNoV) {
+  Program program;
+  program.start({"/startup"});
+  ASSERT_TRUE(program.waitForOutput("Start-up complete"));
+  ASSERT_TRUE(program.waitForOutput("Registered hotkey: ")) << program.output().toStdString();
+  copyAndWait(program, "1");
+  copyAndWait(program, "2");
+
+  Helper target(PASTE_TARGET_EXE, {}, "ready ");
+  const QString windowId = target.lines().last().section(' ', 1);
+  run("xdotool", {"windowactivate", "--sync", windowId});
+  // As fast as fingers never are: each paste is planned while the keys of a press go up and
+  // the next one's come down. A release between reading the held keys and sending the plan
+  // left the V without its Control: the window got a "v".
+  QStringList presses{"key", "--delay", "1"};
+  for (int i = 0; i < 100; ++i) {
+    presses << "ctrl+shift+v";
+  }
+  run("xdotool", presses);
+  const auto keys = [&] {
+    QStringList out;
+    for (const QString& line : target.lines()) {
+      if (line.startsWith("key ")) {
+        out.append(line.mid(4));
+      }
+    }
+    return out;
+  };
+  EXPECT_TRUE(waitUntil([&] {
+    target.waitForLine("\n", 0);
+    return keys().size() >= 100;
+  })) << keys().join(' ').toStdString();
+  spin(500);
+  target.waitForLine("\n", 0);
+  EXPECT_EQ(keys().join(' ').toStdString(), QStringList(100, "ctrl+v").join(' ').toStdString());
+  // What each paste gave depends on which copy the clipboard held when the window asked; no
+  // letter was typed among it.
+  QString text;
+  for (const QString& line : target.lines()) {
+    if (line.startsWith("text ")) {
+      text = QJsonDocument::fromJson(line.mid(5).toUtf8()).array().at(0).toString();
+    }
+  }
+  EXPECT_FALSE(text.isEmpty());
+  EXPECT_EQ(text.count('1') + text.count('2'), text.size()) << text.toStdString();
+  EXPECT_EQ(program.terminate(), 0);
+}
+
+TEST_F(DesktopProgram, APasteHotkeyOfCtrlVIsRefusedAndCtrlVStillPastesEverywhere) {
+  // One press of such a hotkey used to paste, press it again by the paste, and so on forever.
+  Program program(
+      R"(, "paste_previous_hotkey": {"text": "{\"usageCode\":458777,\"modifiers\":[\"control\"]}"})");
+  program.start({"/startup"});
+  ASSERT_TRUE(program.waitForOutput("Start-up complete"));
+  ASSERT_TRUE(program.waitForOutput("the paste sends this keystroke itself"))
+      << program.output().toStdString();
+  EXPECT_TRUE(
+      program.output().contains("Failed to register hotkey: HotKey(key: V (0x00070019), "
+                                "modifiers: [control]"))
+      << program.output().toStdString();
+  copyAndWait(program, "copied before the paste");
+  const qsizetype states = program.output().count("[ClipboardInfo] Clipboard state:");
+
+  Helper target(PASTE_TARGET_EXE, {}, "ready ");
+  const QString windowId = target.lines().last().section(' ', 1);
+  run("xdotool", {"windowactivate", "--sync", windowId});
+  run("xdotool", {"key", "ctrl+v"});
+  const auto pasted = target.waitForLine("text ");
+  ASSERT_TRUE(pasted) << program.output().toStdString();
+  EXPECT_EQ(QJsonDocument::fromJson(pasted->mid(5).toUtf8()).array().at(0).toString(),
+            "copied before the paste");
+  spin(500);
+  program.waitForOutput("\n", 0);
+  EXPECT_EQ(program.output().count("[ClipboardInfo] Clipboard state:"), states)
+      << program.output().toStdString();
+  EXPECT_FALSE(target.waitForLine("text ", 0));
+  EXPECT_EQ(program.terminate(), 0);
+}
+
+TEST_F(DesktopProgram, ThePastesOwnKeystrokeRunsNoHotkeyOfTheProgram) {
+  // Shown by Ctrl+V, the pop-up must not come up when the paste presses Ctrl+V.
+  Program program(
+      R"(, "show_hotkey_main": {"text": "{\"usageCode\":458777,\"modifiers\":[\"control\"]}"})");
+  program.start({"/startup"});
+  ASSERT_TRUE(program.waitForOutput("Start-up complete"));
+  ASSERT_TRUE(program.waitForOutputs("Registered hotkey: ", 3)) << program.output().toStdString();
+  copyAndWait(program, "the older entry");
+  copyAndWait(program, "the newer entry");
+  const qsizetype states = program.output().count("[ClipboardInfo] Clipboard state:");
+  run("xdotool", {"key", "ctrl+shift+v"});
+  // The copy back is captured: the paste was sent.
+  ASSERT_TRUE(waitUntil([&] {
+    program.waitForOutput("\n", 0);
+    return program.output().count("[ClipboardInfo] Clipboard state:") > states;
+  })) << program.output().toStdString();
+  spin(800);
+  EXPECT_FALSE(popupViewable());
+  // The user's own Ctrl+V still shows it.
+  run("xdotool", {"key", "ctrl+v"});
+  EXPECT_TRUE(waitUntil([&] { return popupViewable(); }));
+  EXPECT_EQ(program.terminate(), 0);
+}
+
 TEST_F(DesktopProgram, ACombinationAnotherClientHoldsIsReportedAndTheOthersStillWork) {
   Display* display = x11_->display();
   const int v = XKeysymToKeycode(display, XStringToKeysym("v"));

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 #include <cstdio>
 #include <optional>
@@ -44,7 +45,14 @@ class PopupProgram : public ::testing::Test {
     ASSERT_NE(x11_, nullptr);
     // A pop-up of the test before must be gone, or this start would be a second one.
     ASSERT_TRUE(waitUntil([&] { return !popup(); }, 10000));
-    run("xdotool", {"mousemove", "960", "540"});
+    pointerTo(960, 540);
+  }
+
+  // Moves the pointer as a mouse does, by a device event (XTest), not by a warp: the edge
+  // monitor follows the device's motion.
+  void pointerTo(int x, int y) {
+    XTestFakeMotionEvent(x11_->display(), -1, x, y, CurrentTime);
+    x11_->sync();
   }
 
   std::optional<XWindow> popup() { return runner::x11::findRunnerWindow(*x11_); }
@@ -175,7 +183,7 @@ TEST_F(PopupProgram, RestingAtTheEdgeShowsItOnceWithinTheCoolDown) {
   // sees only moves, so the pointer goes along the edge until the pop-up comes.
   bool shown = false;
   for (int i = 0; i < 40 && !shown; ++i) {
-    run("xdotool", {"mousemove", "1919", QString::number(500 + (i % 2) * 40)});
+    pointerTo(1919, 500 + (i % 2) * 40);
     shown = waitUntil([&] { return viewable(); }, 250);
   }
   ASSERT_TRUE(shown);
@@ -183,12 +191,12 @@ TEST_F(PopupProgram, RestingAtTheEdgeShowsItOnceWithinTheCoolDown) {
   sinceShown.start();
 
   // Hidden again at once (no slide), then back at the edge inside the 800 ms cool-down.
-  // (The runner polls the pointer: each place is held long enough to be seen.)
+  // (Each place is held long enough for the runner to see it.)
   focusAnotherWindow();
   ASSERT_TRUE(waitUntil([&] { return !viewable(); }, 3000));
-  run("xdotool", {"mousemove", "960", "540"});
+  pointerTo(960, 540);
   spin(60);
-  run("xdotool", {"mousemove", "1919", "540"});
+  pointerTo(1919, 540);
   if (sinceShown.elapsed() > 450) {
     GTEST_SKIP() << "too slow to come back within the cool-down";
   }
@@ -197,9 +205,9 @@ TEST_F(PopupProgram, RestingAtTheEdgeShowsItOnceWithinTheCoolDown) {
 
   // After the cool-down the next rest shows it again.
   waitUntil([&] { return sinceShown.elapsed() > 1000; });
-  run("xdotool", {"mousemove", "960", "540"});
+  pointerTo(960, 540);
   spin(100);
-  run("xdotool", {"mousemove", "1919", "540"});
+  pointerTo(1919, 540);
   EXPECT_TRUE(waitUntil([&] { return viewable(); }, 5000));
 }
 

@@ -29,6 +29,12 @@ class GlobalHotkeys {
   virtual void unregisterHotkey(const Hotkey& hotkey) = 0;
   // Releases every combination this application holds.
   virtual void unregisterAll() = 0;
+  // This application is about to send the key press `chord` itself (the paste keystroke).
+  // The keyboard is released should a hotkey's press hold it, so the keys reach the focused
+  // window; should the chord hit one of the registered combinations, that press is not the
+  // user's: it runs no handler. A system that never reports an application's own key events
+  // ignores this.
+  virtual void expectSyntheticPress(const Hotkey& chord) { static_cast<void>(chord); }
 };
 
 }  // namespace vellicor::hotkeys

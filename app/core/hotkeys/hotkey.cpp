@@ -86,6 +86,15 @@ Hotkey defaultPasteSequentialHotkey() {
   return make(0x00070019, {HotkeyModifier::control, HotkeyModifier::alt});
 }
 
+Hotkey pasteKeystroke() {
+  return make(0x00070019, {HotkeyModifier::control});
+}
+
+bool isPasteKeystroke(const Hotkey& hotkey) {
+  return sameHotkey(hotkey, pasteKeystroke()) ||
+         sameHotkey(hotkey, make(0x00070049, {HotkeyModifier::shift}));
+}
+
 Hotkey parseStoredHotkey(const QString& text, const Hotkey& fallback) {
   if (text.isEmpty()) {
     return fallback;

@@ -36,6 +36,12 @@ Hotkey defaultShowMainHotkey();
 Hotkey defaultPastePreviousHotkey();
 Hotkey defaultPasteSequentialHotkey();
 
+// The keystroke that pastes in the application in front: Ctrl+V, the one the paste sends.
+Hotkey pasteKeystroke();
+// Whether the chord is a keystroke that pastes by itself (Ctrl+V, Shift+Insert): as a paste
+// hotkey it would answer its own paste, and would take the paste from every application.
+bool isPasteKeystroke(const Hotkey& hotkey);
+
 // The hotkey a stored text names (settings::storedHotkeyJson). The fallback for an empty text,
 // a text that is not a JSON object, or a "usageCode" that is missing, not an integer, or names
 // no known key. Of "modifiers" (when it is a list) every text naming one of the six modifiers

@@ -27,9 +27,9 @@ QFuture<void> finished() {
 
 HotkeyService::HotkeyService(GlobalHotkeys& platform, Handlers handlers)
     : platform_(platform),
-      showMain_{std::nullopt, std::move(handlers.toggleWindow)},
-      pastePrevious_{std::nullopt, std::move(handlers.pastePrevious)},
-      pasteSequential_{std::nullopt, std::move(handlers.pasteSequential)} {}
+      showMain_{std::nullopt, std::move(handlers.toggleWindow), std::nullopt},
+      pastePrevious_{std::nullopt, std::move(handlers.pastePrevious), std::nullopt},
+      pasteSequential_{std::nullopt, std::move(handlers.pasteSequential), std::nullopt} {}
 
 QFuture<void> HotkeyService::registerHotkeys(const QString& pastePreviousJson,
                                              const QString& pasteSequentialJson,
@@ -47,16 +47,50 @@ QFuture<void> HotkeyService::registerHotkeys(const QString& pastePreviousJson,
   if (!sameHotkey(sequential, show) && !(wantedPrevious && sameHotkey(sequential, previous))) {
     wantedSequential = sequential;
   }
+  for (std::optional<Hotkey>* paste : {&wantedPrevious, &wantedSequential}) {
+    if (*paste && isPasteKeystroke(**paste)) {
+      log().warning(QStringLiteral("Failed to register hotkey: ") + (*paste)->toString(),
+                    QStringLiteral("the paste sends this keystroke itself"));
+      paste->reset();
+    }
+  }
+  showMain_.wanted = show;
+  pastePrevious_.wanted = wantedPrevious;
+  pasteSequential_.wanted = wantedSequential;
+  apply();
+  return finished();
+}
 
+void HotkeyService::apply() {
+  if (suspensions_ > 0) {
+    return;
+  }
   // Release first: registering a combination that a stale slot still holds would be refused
   // (or, released afterwards, take the new registration with it).
-  releaseIfStale(showMain_, show);
-  releaseIfStale(pastePrevious_, wantedPrevious);
-  releaseIfStale(pasteSequential_, wantedSequential);
-  registerIfMissing(showMain_, show);
-  registerIfMissing(pastePrevious_, wantedPrevious);
-  registerIfMissing(pasteSequential_, wantedSequential);
-  return finished();
+  for (Slot* slot : {&showMain_, &pastePrevious_, &pasteSequential_}) {
+    releaseIfStale(*slot, slot->wanted);
+  }
+  for (Slot* slot : {&showMain_, &pastePrevious_, &pasteSequential_}) {
+    registerIfMissing(*slot, slot->wanted);
+  }
+}
+
+void HotkeyService::suspend() {
+  if (suspensions_++ > 0) {
+    return;
+  }
+  for (Slot* slot : {&showMain_, &pastePrevious_, &pasteSequential_}) {
+    releaseIfStale(*slot, std::nullopt);
+  }
+}
+
+void HotkeyService::resume() {
+  if (suspensions_ == 0) {
+    return;
+  }
+  if (--suspensions_ == 0) {
+    apply();
+  }
 }
 
 void HotkeyService::unregisterAllHotkeysOnce() {

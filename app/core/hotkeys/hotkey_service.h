@@ -12,8 +12,12 @@ namespace vellicor::hotkeys {
 // Keeps exactly the wanted global hotkeys registered: show or hide the pop-up, paste the
 // previous entry, paste sequentially. Each combination is registered at most once: the show
 // hotkey always wins, paste previous is left out when it equals show, paste sequential when
-// it equals either of the others (the settings keep their values). Failures are logged on
-// HotkeyHelper and swallowed. UI thread only; `platform` must outlive the service.
+// it equals either of the others (the settings keep their values). A paste hotkey that is a
+// keystroke pasting by itself (isPasteKeystroke: Ctrl+V, Shift+Insert) is refused: the paste
+// it sends would press it again. Failures are logged on HotkeyHelper and swallowed. While
+// suspended (the hotkey recorder is open) nothing is held, so the keys reach the focused
+// window; resuming registers what the settings want by then. UI thread only; `platform` must
+// outlive the service.
 class HotkeyService final : public settings::HotkeyRegistrar {
  public:
   struct Handlers {
@@ -34,6 +38,12 @@ class HotkeyService final : public settings::HotkeyRegistrar {
                                 const QString& pasteSequentialJson,
                                 const QString& showMainJson) override;
 
+  // Releases every registration until the matching resume(); calls nest. registerHotkeys
+  // while suspended only takes note of what is wanted.
+  void suspend();
+  void resume();
+  bool suspended() const { return suspensions_ > 0; }
+
   const std::optional<Hotkey>& registeredShowMainHotkey() const { return showMain_.registered; }
   const std::optional<Hotkey>& registeredPastePreviousHotkey() const {
     return pastePrevious_.registered;
@@ -46,9 +56,12 @@ class HotkeyService final : public settings::HotkeyRegistrar {
   struct Slot {
     std::optional<Hotkey> registered;
     std::function<void()> handler;
+    std::optional<Hotkey> wanted;
   };
 
   void unregisterAllHotkeysOnce();
+  // Brings the registrations in line with what the slots want (nothing while suspended).
+  void apply();
   // The two halves of replacing one registration by `wanted` (none: nothing wanted).
   void releaseIfStale(Slot& slot, const std::optional<Hotkey>& wanted);
   void registerIfMissing(Slot& slot, const std::optional<Hotkey>& wanted);
@@ -58,6 +71,7 @@ class HotkeyService final : public settings::HotkeyRegistrar {
   Slot pastePrevious_;
   Slot pasteSequential_;
   bool allHotkeysUnregistered_ = false;
+  int suspensions_ = 0;
 };
 
 }  // namespace vellicor::hotkeys

@@ -146,6 +146,7 @@ QFuture<void> PasteHotkeys::handlePasteSequentialHotkey() {
 QFuture<void> PasteHotkeys::requestSimulatePaste() {
   auto promise = std::make_shared<QPromise<void>>();
   promise->start();
+  services_.beforePasteKeystroke();
   history::whenFinished(services_.runner.simulatePaste(), lifetime_.token(),
                         [promise](QFuture<bool> done) {
                           try {

@@ -36,6 +36,9 @@ class PasteHotkeys {
     std::function<QFuture<bool>(const records::ClipboardEntry&)> copyEntry;
     // Whether the application's views are still up.
     std::function<bool()> isMounted = [] { return true; };
+    // Called right before the runner is asked for the keystroke: the keys this program sends
+    // itself must not run its own hotkeys.
+    std::function<void()> beforePasteKeystroke = [] {};
   };
 
   explicit PasteHotkeys(Services services);

@@ -301,6 +301,13 @@ QString hotkeyText(const settings::RecordedHotkey& hotkey) {
   return hotkeyCaps(hotkey).join(QLatin1Char('+'));
 }
 
+bool isPasteKeystroke(const settings::RecordedHotkey& hotkey) {
+  hotkeys::Hotkey chord;
+  chord.key = hotkeys::PhysicalKey{hotkey.usageCode, ""};
+  chord.modifiers = hotkey.modifiers;
+  return hotkeys::isPasteKeystroke(chord);
+}
+
 settings::RecordedHotkey storedHotkey(const QString& json,
                                       const settings::RecordedHotkey& fallback) {
   hotkeys::Hotkey fallbackHotkey;

@@ -50,6 +50,9 @@ KeyRecording recordKeyPress(std::uint32_t nativeScanCode, int qtKey,
 QString hotkeyText(const settings::RecordedHotkey& hotkey);
 QStringList hotkeyCaps(const settings::RecordedHotkey& hotkey);
 
+// Whether the chord pastes by itself (Ctrl+V, Shift+Insert): no paste hotkey may use it.
+bool isPasteKeystroke(const settings::RecordedHotkey& hotkey);
+
 // The recorded form of a stored hotkey text, with the fallback's for an unreadable one.
 settings::RecordedHotkey storedHotkey(const QString& json,
                                       const settings::RecordedHotkey& fallback);

@@ -23,6 +23,10 @@ namespace {
 using settings::HotkeyModifier;
 using settings::RecordedHotkey;
 
+bool isPasteRow(const QString& row) {
+  return row == QLatin1String("pastePrevious") || row == QLatin1String("pasteSequential");
+}
+
 logging::Logger& log() {
   return logging::Logger::named(QStringLiteral("Init"));
 }
@@ -307,12 +311,21 @@ QVariantMap SettingsActions::storedHotkey(const QString& row) const {
   return toMap(ui::storedHotkey(json, fallbackFor(row)));
 }
 
-QVariantMap SettingsActions::recordKey(int nativeScanCode, int key, int modifiers) const {
+QVariantMap SettingsActions::recordKey(int nativeScanCode, int key, int modifiers,
+                                       const QString& row) const {
   const KeyRecording recording = recordKeyPress(static_cast<std::uint32_t>(nativeScanCode), key,
                                                 Qt::KeyboardModifiers::fromInt(modifiers));
   QVariantMap result;
   switch (recording.outcome) {
     case KeyRecording::Outcome::recorded:
+      if (isPasteRow(row) && isPasteKeystroke(recording.hotkey)) {
+        result.insert(QStringLiteral("outcome"), QStringLiteral("refused"));
+        // The tables have no key for this message: the text stays English.
+        result.insert(QStringLiteral("reason"),
+                      QStringLiteral("%1 is the keystroke the paste sends: choose another.")
+                          .arg(hotkeyText(recording.hotkey)));
+        break;
+      }
       result = toMap(recording.hotkey);
       result.insert(QStringLiteral("outcome"), QStringLiteral("recorded"));
       break;
@@ -327,6 +340,18 @@ QVariantMap SettingsActions::recordKey(int nativeScanCode, int key, int modifier
       break;
   }
   return result;
+}
+
+void SettingsActions::suspendHotkeys() {
+  if (services_.suspendHotkeys) {
+    services_.suspendHotkeys(true);
+  }
+}
+
+void SettingsActions::resumeHotkeys() {
+  if (services_.suspendHotkeys) {
+    services_.suspendHotkeys(false);
+  }
 }
 
 QStringList SettingsActions::capsOf(const QVariantMap& hotkey) const {

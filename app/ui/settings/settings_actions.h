@@ -64,6 +64,9 @@ class SettingsActions : public QObject {
     // or with an empty one when the user cancelled. Empty: there is no dialog to offer.
     std::function<void(const QString& suggestedPath, std::function<void(const QString&)> done)>
         chooseSaveFile;
+    // Holds back the global hotkeys (true) while the recorder is open, and lets them go
+    // again (false). Empty: there are none.
+    std::function<void(bool suspended)> suspendHotkeys;
   };
 
   explicit SettingsActions(Services services, QObject* parent = nullptr);
@@ -96,7 +99,14 @@ class SettingsActions : public QObject {
   Q_INVOKABLE QVariantMap storedHotkey(const QString& row) const;
   // One key press of the recorder: {"outcome": "recorded" | "pending" | "refused" |
   // "cancelled", "usageCode", "modifiers" (names), "caps", "text"}.
-  Q_INVOKABLE QVariantMap recordKey(int nativeScanCode, int key, int modifiers) const;
+  // A paste row ("pastePrevious", "pasteSequential") refuses the keystrokes that paste by
+  // themselves: outcome "refused" with the text to show as "reason".
+  Q_INVOKABLE QVariantMap recordKey(int nativeScanCode, int key, int modifiers,
+                                    const QString& row = {}) const;
+  // While the recorder is open the global hotkeys are held back, so the recorder gets the
+  // keys the user pressed; each suspend is followed by one resume.
+  Q_INVOKABLE void suspendHotkeys();
+  Q_INVOKABLE void resumeHotkeys();
   Q_INVOKABLE QStringList capsOf(const QVariantMap& hotkey) const;
   Q_INVOKABLE void setHotkey(const QString& row, const QVariantMap& hotkey);
 

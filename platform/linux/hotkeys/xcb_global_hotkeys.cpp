@@ -3,7 +3,6 @@
 #include "hotkeys/hid_keycodes.h"
 
 #include <QSocketNotifier>
-#include <QTimer>
 
 #include <xcb/xcb.h>
 
@@ -41,7 +40,8 @@ struct FreeDeleter {
 
 }  // namespace
 
-XcbGlobalHotkeys::XcbGlobalHotkeys(const char* displayName) {
+XcbGlobalHotkeys::XcbGlobalHotkeys(const char* displayName)
+    : pump_([this] { return handleOneEvent(); }) {
   int screenNumber = 0;
   connection_ = xcb_connect(displayName, &screenNumber);
   if (xcb_connection_has_error(connection_) != 0) {
@@ -56,7 +56,7 @@ XcbGlobalHotkeys::XcbGlobalHotkeys(const char* displayName) {
   root_ = screens.data->root;
   notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection_),
                                                 QSocketNotifier::Read);
-  connect(notifier_.get(), &QSocketNotifier::activated, this, &XcbGlobalHotkeys::readEvents);
+  connect(notifier_.get(), &QSocketNotifier::activated, &pump_, &BoundedEventPump::pump);
 }
 
 XcbGlobalHotkeys::~XcbGlobalHotkeys() {
@@ -136,11 +136,13 @@ void XcbGlobalHotkeys::unregisterHotkey(const hotkeys::Hotkey& hotkey) {
     throw HotkeyError("the combination is not registered");
   }
   grabs_.erase(it);
+  synthetic_.forget(combination);
   ungrab(combination);
 }
 
 void XcbGlobalHotkeys::unregisterAll() {
   grabs_.clear();
+  synthetic_.clear();
   const xcb_void_cookie_t cookie =
       xcb_ungrab_key_checked(connection_, XCB_GRAB_ANY, root_, XCB_MOD_MASK_ANY);
   std::unique_ptr<xcb_generic_error_t, FreeDeleter> error(xcb_request_check(connection_, cookie));
@@ -156,36 +158,62 @@ void XcbGlobalHotkeys::ungrab(const Combination& combination) {
   xcb_flush(connection_);
 }
 
-void XcbGlobalHotkeys::scheduleRead() {
-  // Waiting for a reply may have queued events inside xcb without making the socket readable.
-  QTimer::singleShot(0, this, &XcbGlobalHotkeys::readEvents);
+void XcbGlobalHotkeys::expectSyntheticPress(const hotkeys::Hotkey& chord) {
+  // A press of a hotkey that is still waiting in the queue holds the keyboard grab it
+  // activated: the keys about to be sent would come here instead of to the focused window.
+  // Released and waited for, so the server has let go before the other connection sends.
+  const xcb_void_cookie_t ungrab = xcb_ungrab_keyboard_checked(connection_, XCB_CURRENT_TIME);
+  std::free(xcb_request_check(connection_, ungrab));
+  scheduleRead();
+  Combination combination;
+  try {
+    combination = combinationOf(chord);
+  } catch (const HotkeyError&) {
+    return;  // a chord no grab can hold
+  }
+  // Only a press that hits one of the grabs comes back here.
+  if (std::any_of(grabs_.begin(), grabs_.end(),
+                  [&](const Grab& g) { return g.combination == combination; })) {
+    synthetic_.expect(combination);
+  }
 }
 
-void XcbGlobalHotkeys::readEvents() {
-  while (xcb_generic_event_t* raw = xcb_poll_for_event(connection_)) {
-    std::unique_ptr<xcb_generic_event_t, FreeDeleter> event(raw);
-    if ((event->response_type & 0x7F) != XCB_KEY_PRESS) {
-      continue;
+void XcbGlobalHotkeys::scheduleRead() {
+  // Waiting for a reply may have queued events inside xcb without making the socket readable.
+  pump_.schedule();
+}
+
+bool XcbGlobalHotkeys::handleOneEvent() {
+  xcb_generic_event_t* raw = xcb_poll_for_event(connection_);
+  if (raw == nullptr) {
+    if (xcb_connection_has_error(connection_) != 0) {
+      notifier_->setEnabled(false);
     }
-    const auto* press = reinterpret_cast<const xcb_key_press_event_t*>(event.get());
-    // Give the keyboard back at once: the grab that the press activated would otherwise take
-    // every key until the hotkey's key is released, the pasted Ctrl+V included.
-    xcb_ungrab_keyboard(connection_, XCB_CURRENT_TIME);
-    xcb_flush(connection_);
-    for (const Grab& grab : grabs_) {
-      const std::uint16_t ignored = (kLock | kNumLock) & ~grab.combination.modifiers;
-      const std::uint16_t state = press->state & 0xFF & ~ignored;
-      if (grab.combination.keycode == press->detail && grab.combination.modifiers == state) {
-        emit hotkeyPressed(press->time);
-        const auto handler = grab.onKeyDown;  // the handler may change the grabs
-        (*handler)();
-        break;
+    return false;
+  }
+  std::unique_ptr<xcb_generic_event_t, FreeDeleter> event(raw);
+  if ((event->response_type & 0x7F) != XCB_KEY_PRESS) {
+    return true;
+  }
+  const auto* press = reinterpret_cast<const xcb_key_press_event_t*>(event.get());
+  // Give the keyboard back at once: the grab that the press activated would otherwise take
+  // every key until the hotkey's key is released, the pasted Ctrl+V included.
+  xcb_ungrab_keyboard(connection_, XCB_CURRENT_TIME);
+  xcb_flush(connection_);
+  for (const Grab& grab : grabs_) {
+    const std::uint16_t ignored = (kLock | kNumLock) & ~grab.combination.modifiers;
+    const std::uint16_t state = press->state & 0xFF & ~ignored;
+    if (grab.combination.keycode == press->detail && grab.combination.modifiers == state) {
+      if (synthetic_.takeSynthetic(grab.combination)) {
+        break;  // the program's own keystroke
       }
+      emit hotkeyPressed(press->time);
+      const auto handler = grab.onKeyDown;  // the handler may change the grabs
+      (*handler)();
+      break;
     }
   }
-  if (xcb_connection_has_error(connection_) != 0) {
-    notifier_->setEnabled(false);
-  }
+  return true;
 }
 
 }  // namespace vellicor::platform::linux_desktop

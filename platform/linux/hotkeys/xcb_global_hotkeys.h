@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/hotkeys/global_hotkeys.h"
+#include "hotkeys/bounded_event_pump.h"
+#include "hotkeys/synthetic_key_filter.h"
 
 #include <QObject>
 
@@ -22,7 +24,9 @@ namespace vellicor::platform::linux_desktop {
 // refused and leaves nothing grabbed; so is a combination this object already holds (the
 // server would accept it silently, and the later ungrab of either would take both).
 // On a press the keyboard grab is released at once, so keys sent in reply (the paste)
-// reach the focused window. Handlers are called from the event loop. UI thread only.
+// reach the focused window. A press that this program announced as its own
+// (expectSyntheticPress) runs no handler. Handlers are called from the event loop, a bounded
+// batch of events per turn. UI thread only.
 class XcbGlobalHotkeys final : public QObject, public hotkeys::GlobalHotkeys {
   Q_OBJECT
 
@@ -36,14 +40,11 @@ class XcbGlobalHotkeys final : public QObject, public hotkeys::GlobalHotkeys {
   void registerHotkey(const hotkeys::Hotkey& hotkey, std::function<void()> onKeyDown) override;
   void unregisterHotkey(const hotkeys::Hotkey& hotkey) override;
   void unregisterAll() override;
+  void expectSyntheticPress(const hotkeys::Hotkey& chord) override;
 
   // The keycode and modifier mask a hotkey is grabbed with; throws HotkeyError for a key
   // without keycode or the fn modifier.
-  struct Combination {
-    std::uint8_t keycode = 0;
-    std::uint16_t modifiers = 0;
-    friend bool operator==(const Combination&, const Combination&) = default;
-  };
+  using Combination = SyntheticKeyFilter::Combination;
   static Combination combinationOf(const hotkeys::Hotkey& hotkey);
 
  signals:
@@ -56,14 +57,17 @@ class XcbGlobalHotkeys final : public QObject, public hotkeys::GlobalHotkeys {
     std::shared_ptr<std::function<void()>> onKeyDown;
   };
 
-  void readEvents();
+  // Takes one queued event and handles it; false when none was queued.
+  bool handleOneEvent();
   void scheduleRead();
   void ungrab(const Combination& combination);
 
   xcb_connection_t* connection_ = nullptr;
   std::uint32_t root_ = 0;
   std::unique_ptr<QSocketNotifier> notifier_;
+  BoundedEventPump pump_;
   std::vector<Grab> grabs_;
+  SyntheticKeyFilter synthetic_;
 };
 
 }  // namespace vellicor::platform::linux_desktop

@@ -13,6 +13,11 @@ X11EdgeMonitorHost::X11EdgeMonitorHost(const X11Connection& x11)
           callbacks_.pointerMoved(Point{position.x(), position.y()});
         }
       }) {
+  motion_ = PointerMotion::create([this](QPoint position) {
+    if (callbacks_.pointerMoved) {
+      callbacks_.pointerMoved(Point{position.x(), position.y()});
+    }
+  });
   dwellTimer_.setSingleShot(true);
   dwellTimer_.setTimerType(Qt::PreciseTimer);
   QObject::connect(&dwellTimer_, &QTimer::timeout, [this] {
@@ -57,10 +62,13 @@ void X11EdgeMonitorHost::postEdgeTrigger() {
 }
 
 bool X11EdgeMonitorHost::installMouseHook() {
-  return poller_.start();
+  return motion_ ? motion_->start() : poller_.start();
 }
 
 void X11EdgeMonitorHost::removeMouseHook() {
+  if (motion_) {
+    motion_->stop();
+  }
   poller_.stop();
 }
 

@@ -137,6 +137,11 @@ std::size_t X11WindowsServices::sendKeyInputs(std::span<const KeyInput> inputs) 
   return sent;
 }
 
+void X11WindowsServices::withInputHeldBack(const std::function<void()>& work) {
+  const X11Keyboard::HeldBackInput heldBack(keyboard_);
+  work();
+}
+
 // Both reach into files and windows that anyone may have made; whatever goes wrong (memory
 // included), the call still gets the method's answer for "nothing": false or "".
 bool X11WindowsServices::copyImageToClipboard(const std::u16string& path) {

@@ -15,8 +15,8 @@ namespace vellicor::runner::x11 {
 // the portable handler makes are answered from the desktop: "SystemUsesLightTheme" from the
 // settings portal's colour scheme (0 when it prefers dark, 1 otherwise, none without a
 // portal); every other value is missing, "ToastEnabled" too (the desktop has no switch that
-// blocks an application's notifications, so they count as allowed). `x11` and the window must outlive the services (a destroyed window
-// makes hasWindow false). UI thread only.
+// blocks an application's notifications, so they count as allowed). `x11` and the window must
+// outlive the services (a destroyed window makes hasWindow false). UI thread only.
 class X11WindowsServices : public WindowsServices {
  public:
   X11WindowsServices(const X11Connection& x11, PopupWindow& window);
@@ -38,6 +38,7 @@ class X11WindowsServices : public WindowsServices {
 
   bool isKeyHeld(std::uint16_t virtualKey) override;
   std::size_t sendKeyInputs(std::span<const KeyInput> inputs) override;
+  void withInputHeldBack(const std::function<void()>& work) override;
 
   bool copyImageToClipboard(const std::u16string& path) override;
   std::u16string frontAppName() override;

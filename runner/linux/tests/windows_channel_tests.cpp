@@ -25,6 +25,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 namespace vellicor::runner::x11 {
 namespace {
@@ -287,10 +288,13 @@ class EdgeMonitorOnX11 : public WindowsChannel {
     screen_ = primaryScreenNativeGeometry().size();
     ASSERT_EQ(screen_, QSize(1920, 1080));
   }
+  // Moves the pointer as a mouse does, by a device event (XTest), not by a warp: the
+  // monitor follows the device's motion events, which a warp does not make.
   static void moveTo(int x, int y) {
-    runProgram(QStringLiteral("xdotool"),
-               {QStringLiteral("mousemove"), QString::number(x), QString::number(y)});
-    spin(60);  // a few polls
+    static const std::unique_ptr<X11Connection> x11 = X11Connection::open();
+    XTestFakeMotionEvent(x11->display(), -1, x, y, CurrentTime);
+    x11->sync();
+    spin(60);
   }
   void start(bool onRight, int dwellMs, int cooldownMs = 800) {
     ASSERT_EQ(value("startEdgeMonitor", EncodableMap{{"onRight", onRight},

@@ -61,9 +61,29 @@ bool X11Keyboard::isKeyHeld(std::uint16_t virtualKey) const {
   if (code == 0 || code > 255) {
     return false;
   }
+  const std::array<char, 32> keys = keymap();
+  return (static_cast<unsigned char>(keys[code / 8]) >> (code % 8)) & 1U;
+}
+
+std::array<char, 32> X11Keyboard::keymap() const {
+  if (heldBackKeymap_) {
+    return *heldBackKeymap_;
+  }
   std::array<char, 32> keys{};
   XQueryKeymap(x11_.display(), keys.data());
-  return (static_cast<unsigned char>(keys[code / 8]) >> (code % 8)) & 1U;
+  return keys;
+}
+
+X11Keyboard::HeldBackInput::HeldBackInput(const X11Keyboard& keyboard) : keyboard_(keyboard) {
+  XGrabServer(keyboard_.x11_.display());
+  keyboard_.heldBackKeymap_.reset();
+  keyboard_.heldBackKeymap_ = keyboard_.keymap();
+}
+
+X11Keyboard::HeldBackInput::~HeldBackInput() {
+  keyboard_.heldBackKeymap_.reset();
+  XUngrabServer(keyboard_.x11_.display());
+  keyboard_.x11_.flush();
 }
 
 bool X11Keyboard::sendKey(std::uint16_t virtualKey, bool release) const {

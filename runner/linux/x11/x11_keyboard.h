@@ -2,7 +2,9 @@
 
 #include "x11/x11_connection.h"
 
+#include <array>
 #include <cstdint>
+#include <optional>
 
 namespace vellicor::runner::x11 {
 
@@ -29,9 +31,27 @@ class X11Keyboard {
   // The X keycode of a virtual key; 0 for a key outside the list above.
   unsigned keycodeFor(std::uint16_t virtualKey) const;
 
+  // While it lives, the server handles only this connection's requests (a server grab), so
+  // no other program's key events come between reading the held keys and the keys sent; the
+  // held keys are read once, when it begins. Ends with the server released.
+  class HeldBackInput {
+   public:
+    explicit HeldBackInput(const X11Keyboard& keyboard);
+    ~HeldBackInput();
+    HeldBackInput(const HeldBackInput&) = delete;
+    HeldBackInput& operator=(const HeldBackInput&) = delete;
+
+   private:
+    const X11Keyboard& keyboard_;
+  };
+
  private:
+  std::array<char, 32> keymap() const;
+
   const X11Connection& x11_;
   bool hasXTest_ = false;
+  // The keymap read when input was held back; none otherwise.
+  mutable std::optional<std::array<char, 32>> heldBackKeymap_;
 };
 
 }  // namespace vellicor::runner::x11

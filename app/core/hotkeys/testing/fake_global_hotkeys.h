@@ -69,6 +69,10 @@ class FakeGlobalHotkeys : public GlobalHotkeys {
     registered.clear();
   }
 
+  void expectSyntheticPress(const Hotkey& chord) override {
+    calls.append("expect " + label(chord));
+  }
+
   // Presses the combination; false when nothing is registered for it.
   bool press(const Hotkey& hotkey) {
     const auto it = find(hotkey);

@@ -221,5 +221,74 @@ TEST_F(HotkeyServiceTest, CleanUpAndUnregisterFailuresAreLoggedAndSwallowed) {
   EXPECT_EQ(FakeGlobalHotkeys::label(*service.registeredShowMainHotkey()), "meta+A");
 }
 
+TEST_F(HotkeyServiceTest, PasteHotkeysOnAKeystrokeThatPastesAreRefused) {
+  // Ctrl+V (any modifier order) and Shift+Insert paste by themselves: the paste would press
+  // its own hotkey again. The show hotkey may take them; the settings keep their values.
+  const struct {
+    QString previous;
+    QString sequential;
+    QStringList registered;
+    int refusals;
+  } cases[] = {
+      {json(0x70019, {"control"}),
+       settings::defaultPasteSequentialHotkeyJson,
+       {"control+shift+C", "alt+control+V"},
+       1},
+      {settings::defaultPastePreviousHotkeyJson,
+       json(0x70049, {"shift"}),
+       {"control+shift+C", "control+shift+V"},
+       1},
+      {json(0x70019, {"control", "control"}), json(0x70049, {"shift"}), {"control+shift+C"}, 2},
+      {json(0x70019, {"control", "shift"}),
+       json(0x70049, {"control"}),
+       {"control+shift+C", "control+shift+V", "control+Insert"},
+       0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE((c.previous + " / " + c.sequential).toStdString());
+    records.clear();
+    previous = c.previous;
+    sequential = c.sequential;
+    apply();
+    EXPECT_EQ(platform.labels(), c.registered);
+    EXPECT_EQ(warnings(), QStringList(c.refusals, "Failed to register hotkey"));
+    for (const logging::LogRecord& r : records) {
+      EXPECT_EQ(r.error, "the paste sends this keystroke itself");
+    }
+  }
+  show = json(0x70019, {"control"});
+  previous = settings::defaultPastePreviousHotkeyJson;
+  records.clear();
+  apply();
+  EXPECT_TRUE(records.isEmpty());
+  EXPECT_TRUE(platform.press(pasteKeystroke()));
+  EXPECT_EQ(pressed.last(), "toggle");
+}
+
+TEST_F(HotkeyServiceTest, SuspendedNothingIsHeldAndResumingRegistersWhatIsWantedByThen) {
+  apply();
+  service.suspend();
+  service.suspend();  // nested: the first resume keeps them released
+  EXPECT_TRUE(platform.registered.isEmpty());
+  EXPECT_FALSE(platform.press(defaultPastePreviousHotkey()));
+  EXPECT_FALSE(service.registeredShowMainHotkey().has_value());
+
+  // OK in the recorder stores the new chord while the hotkeys are still held back.
+  platform.calls.clear();
+  sequential = json(0x70004, {"control", "alt"});
+  apply();
+  EXPECT_TRUE(platform.calls.isEmpty());
+  service.resume();
+  EXPECT_TRUE(platform.registered.isEmpty());
+  service.resume();
+  EXPECT_EQ(platform.labels(),
+            QStringList({"control+shift+C", "control+shift+V", "alt+control+A"}));
+  EXPECT_TRUE(platform.press(defaultPastePreviousHotkey()));
+  EXPECT_EQ(pressed, QStringList({"previous"}));
+  service.resume();  // one resume too many changes nothing
+  EXPECT_EQ(platform.registered.size(), 3);
+  EXPECT_TRUE(records.isEmpty());
+}
+
 }  // namespace
 }  // namespace vellicor::hotkeys

@@ -5,16 +5,34 @@ import Vellicor
 // Records a key combination for one hotkey row: the held hotkey (OK) or none (Cancel,
 // dismissal). Starts holding the row's hotkey, so OK at once returns it unchanged. The
 // recorder takes every key on itself (a text field would swallow Backspace); Escape alone
-// cancels the dialog.
+// cancels the dialog. While it is open the global hotkeys are held back, so the recorder gets
+// the keys themselves instead of what a hotkey would do with them.
 AppDialog {
     id: dialog
 
     // SettingsActions.storedHotkey form: {usageCode, modifiers, caps, text}
     property var hotkey
+    // The row it records for: paste rows refuse the keystrokes that paste by themselves.
+    property string hotkeyRow
     property var held: hotkey
     property bool waiting: false
+    // Why the last chord was not taken; empty when it was.
+    property string refusal: ""
+    property bool hotkeysSuspended: false
 
+    onAboutToShow: {
+        if (!hotkeysSuspended) {
+            hotkeysSuspended = true;
+            SettingsActions.suspendHotkeys();
+        }
+    }
     onOpened: recorder.forceActiveFocus()
+    onFinished: {
+        if (hotkeysSuspended) {
+            hotkeysSuspended = false;
+            SettingsActions.resumeHotkeys();
+        }
+    }
 
     Column {
         width: parent.width
@@ -42,14 +60,17 @@ AppDialog {
                 Keys.onPressed: event => {
                     event.accepted = true;
                     const r = SettingsActions.recordKey(event.nativeScanCode, event.key,
-                                                        event.modifiers);
+                                                        event.modifiers, dialog.hotkeyRow);
                     if (r.outcome === "recorded") {
                         dialog.held = r;
                         dialog.waiting = false;
+                        dialog.refusal = "";
                     } else if (r.outcome === "cancelled") {
                         dialog.close();
                     } else {
                         dialog.waiting = r.outcome === "pending";
+                        if (r.reason)
+                            dialog.refusal = r.reason;
                     }
                 }
                 Keys.onReleased: event => { event.accepted = true; }
@@ -66,12 +87,15 @@ AppDialog {
         }
 
         Label {
+            objectName: "recordHint"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
-            text: Tr.hotkeys.recordHint
+            text: dialog.refusal !== "" ? dialog.refusal : Tr.hotkeys.recordHint
             wrapMode: Text.Wrap
             font: Theme.bodySmall
-            color: Theme.withAlpha(Theme.onSurface, Theme.secondaryTextOpacity)
+            color: dialog.refusal !== ""
+                   ? Theme.error
+                   : Theme.withAlpha(Theme.onSurface, Theme.secondaryTextOpacity)
         }
     }
 

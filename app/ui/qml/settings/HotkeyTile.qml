@@ -15,7 +15,11 @@ SettingsRow {
 
     onClicked: {
         const component = Qt.createComponent("qrc:/Vellicor/dialogs/HotkeyDialog.qml");
-        const dialog = component.createObject(tile, { title: tile.title, hotkey: tile.hotkey });
+        const dialog = component.createObject(tile, {
+            title: tile.title,
+            hotkey: tile.hotkey,
+            hotkeyRow: tile.hotkeyRow
+        });
         dialog.finished.connect(result => {
             if (result)
                 tile.changed(result);

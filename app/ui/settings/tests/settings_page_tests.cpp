@@ -3,9 +3,13 @@
 // recorder dialog; the encryption switch's confirmation; Arabic mirroring.
 #include "app_fixture.h"
 
+#include "app/desktop_platform.h"
+#include "core/hotkeys/hotkey_service.h"
 #include "core/settings/settings_state.h"
+#include "core/settings/stored_hotkey.h"
 
 #include <QClipboard>
+#include <QProcess>
 #include <QSignalSpy>
 
 namespace vellicor::app::testing {
@@ -170,6 +174,102 @@ TEST_F(SettingsPageTest, HotkeyDialogRecordsAChordAndOkStoresIt) {
   keyClick(Qt::Key_Escape);
   ASSERT_TRUE(waitFor([&] { return item("hotkeyRecorder") == nullptr; }));
   EXPECT_EQ(navigator().depth(), 2);
+}
+
+TEST_F(SettingsPageTest, APasteRowRefusesTheKeystrokesThatPasteAndKeepsWhatItHeld) {
+  writePreferences({});
+  start();
+  openSettings();
+  const QString before = settings().pastePreviousHotkey;
+  tap("pastePreviousHotkeyRow");
+  QQuickItem* recorder = waitItem("hotkeyRecorder");
+  ASSERT_TRUE(waitFor([&] { return recorder->hasActiveFocus(); }));
+  const QString hint = item("recordHint")->property("text").toString();
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* reason;
+  } refused[] = {
+      {Qt::Key_V, Qt::ControlModifier, "Ctrl+V is the keystroke the paste sends: choose another."},
+      {Qt::Key_Insert, Qt::ShiftModifier,
+       "Shift+Ins is the keystroke the paste sends: choose another."},
+  };
+  for (const auto& r : refused) {
+    keyClick(r.key, r.modifiers);
+    EXPECT_EQ(item("recordHint")->property("text").toString(), r.reason);
+    EXPECT_EQ(inside(recorder, "recordedCaps")->property("keys").toStringList(),
+              (QStringList{"Ctrl", "Shift", "V"}));
+  }
+  grab("hotkey-dialog-refused");
+  // The next chord that a paste hotkey may have clears the refusal.
+  keyClick(Qt::Key_V, Qt::ControlModifier | Qt::AltModifier);
+  EXPECT_EQ(item("recordHint")->property("text").toString(), hint);
+  keyClick(Qt::Key_V, Qt::ControlModifier);
+  tap("okAction");
+  ASSERT_TRUE(waitFor([&] { return item("hotkeyRecorder") == nullptr; }));
+  ASSERT_TRUE(waitFor([&] { return settings().pastePreviousHotkey != before; }));
+  EXPECT_EQ(settings().pastePreviousHotkey.toStdString(),
+            R"({"usageCode":458777,"modifiers":["alt","control"]})");
+
+  // The show row takes Ctrl+V.
+  tap("showHotkeyRow");
+  recorder = waitItem("hotkeyRecorder");
+  ASSERT_TRUE(waitFor([&] { return recorder->hasActiveFocus(); }));
+  keyClick(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(inside(recorder, "recordedCaps")->property("keys").toStringList(),
+            (QStringList{"Ctrl", "V"}));
+  tap("cancelAction");
+  ASSERT_TRUE(waitFor([&] { return item("hotkeyRecorder") == nullptr; }));
+}
+
+TEST_F(SettingsPageTest, TheRecorderGetsTheKeysOfARunningHotkeyAndEveryCloseGivesThemBack) {
+  // Real key presses through the X server: while the recorder is open the global hotkeys
+  // hold nothing, so Ctrl+Shift+V reaches it instead of pasting (which typed "Ctrl V" there).
+  writePreferences({});
+  start();
+  hotkeys::HotkeyService& hotkeys = app().desktopPlatform()->hotkeyService();
+  ASSERT_TRUE(waitFor([&] { return hotkeys.registeredPastePreviousHotkey().has_value(); }));
+  openSettings();
+  const auto press = [&](const char* keys) {
+    window_.requestActivate();
+    ASSERT_TRUE(waitFor([&] { return window_.isActive(); }));
+    ASSERT_EQ(QProcess::execute("xdotool", {"key", keys}), 0);
+  };
+
+  struct Close {
+    const char* how;
+    std::function<void()> close;
+  };
+  const Close closes[] = {
+      {"cancel", [&] { tap("cancelAction"); }},
+      {"escape", [&] { keyClick(Qt::Key_Escape); }},
+      {"ok", [&] { tap("okAction"); }},
+  };
+  for (const Close& c : closes) {
+    SCOPED_TRACE(c.how);
+    tap("pasteSequentialHotkeyRow");
+    QQuickItem* recorder = waitItem("hotkeyRecorder");
+    ASSERT_TRUE(waitFor([&] { return recorder->hasActiveFocus(); }));
+    EXPECT_TRUE(hotkeys.suspended());
+    EXPECT_FALSE(hotkeys.registeredPastePreviousHotkey().has_value());
+    press("ctrl+shift+v");
+    ASSERT_TRUE(waitFor([&] {
+      return inside(recorder, "recordedCaps")->property("keys").toStringList() ==
+             QStringList({"Ctrl", "Shift", "V"});
+    })) << inside(recorder, "recordedCaps")
+               ->property("keys")
+               .toStringList()
+               .join('+')
+               .toStdString();
+    c.close();
+    ASSERT_TRUE(waitFor([&] { return item("hotkeyRecorder") == nullptr; }));
+    EXPECT_FALSE(hotkeys.suspended());
+    EXPECT_TRUE(hotkeys.registeredShowMainHotkey().has_value());
+  }
+  // OK stored Ctrl+Shift+V for paste-sequentially: equal to paste previous, it is left out.
+  EXPECT_EQ(settings().pasteSequentialHotkey, settings::defaultPastePreviousHotkeyJson);
+  EXPECT_TRUE(hotkeys.registeredPastePreviousHotkey().has_value());
+  EXPECT_FALSE(hotkeys.registeredPasteSequentialHotkey().has_value());
 }
 
 TEST_F(SettingsPageTest, ClearRowAsksWhatToClear) {

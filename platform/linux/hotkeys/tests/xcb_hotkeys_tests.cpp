@@ -135,6 +135,21 @@ TEST_F(XcbHotkeys, AfterAPressTheKeyboardIsFreeWhileTheKeysAreStillDown) {
   xdotool({"keyup", "v", "shift", "ctrl"});
 }
 
+TEST_F(XcbHotkeys, AnAnnouncedPressOfTheProgramRunsNoHandlerAndTheNextOneDoes) {
+  hotkeys_.registerHotkey(hotkey(0x70019, {M::control}), [this] { ++presses_; });
+  // A chord no grab holds is not waited for: it would swallow a later press of the user.
+  hotkeys_.expectSyntheticPress(hotkey(0x70019, {M::control, M::alt}));
+  hotkeys_.expectSyntheticPress(hotkey(0x70019, {M::control}));
+  xdotool({"key", "ctrl+v"});
+  spin(300);
+  EXPECT_EQ(presses_, 0);
+  xdotool({"key", "ctrl+v"});
+  EXPECT_TRUE(waitUntil([this] { return presses_ == 1; }));
+  hotkeys_.registerHotkey(hotkey(0x70019, {M::control, M::alt}), [this] { presses_ += 10; });
+  xdotool({"key", "ctrl+alt+v"});
+  EXPECT_TRUE(waitUntil([this] { return presses_ == 11; }));
+}
+
 // Through the service: swapping the show and paste-previous combinations keeps both working.
 TEST(XcbHotkeyService, SwappedCombinationsBothWork) {
   logging::ScopedRecordListener quiet{
