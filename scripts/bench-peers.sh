@@ -11,7 +11,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 runs=${1:-3}
 
-if ! command -v copyq >/dev/null; then
+if ! command -v copyq >/dev/null || ! dpkg -s copyq-plugins >/dev/null 2>&1; then
   SUDO=()
   if [ "$(id -u)" -ne 0 ]; then
     command -v sudo >/dev/null || { echo "bench-peers: installing copyq needs root or sudo" >&2; exit 1; }
@@ -19,7 +19,7 @@ if ! command -v copyq >/dev/null; then
   fi
   echo "bench-peers: installing the peer (copyq)"
   "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends copyq >/dev/null
+  "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends copyq copyq-plugins >/dev/null
 fi
 for tool in Xvfb xclip openbox gnome-keyring-daemon dbus-run-session jq; do
   command -v "$tool" >/dev/null || { echo "bench-peers: $tool is missing (scripts/setup.sh test)" >&2; exit 1; }
@@ -48,7 +48,7 @@ for run in $(seq 1 "$runs"); do
     openbox >/dev/null 2>&1 &
     keyring_home=$(mktemp -d)
     printf pw | HOME=$keyring_home XDG_DATA_HOME=$keyring_home gnome-keyring-daemon --unlock --components=secrets >/dev/null
-    "$0" "$@"' build/release/bin/peers_bench --benchmark_out="$out/run$run.json" \
+    BENCH_XSERVER_PID='"$XVFB_PID"' "$0" "$@"' build/release/bin/peers_bench --benchmark_out="$out/run$run.json" \
       --benchmark_out_format=json 2>&1 | grep -v "fd limit"
   kill "$XVFB_PID" 2>/dev/null
   wait "$XVFB_PID" 2>/dev/null || true
@@ -66,10 +66,12 @@ jq -rs --arg cpu "$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/
   . as $runs
   | def one($run; name; f): [$run.benchmarks[] | select((.name | split("/")[0]) == name and .error_occurred != true) | f] | first;
   def fig(name; f): [$runs[] | one(.; name; f) | select(. != null)] | if length == 0 then null else median end;
+  def ratio($a; $b): if $a == null or $b == null then "—" elif $b == 0 then "—" else $a / $b | r2 | tostring end;
+  def shown: if . == null then "—" else r2 | tostring end;
   def row(what; vname; pname; f; goal; ok):
     fig(vname; f) as $v | fig(pname; f) as $p
-    | [$runs[] | (one(.; vname; f) / one(.; pname; f)) | r2 | tostring] as $each
-    | "| \(what) | \($v | r2) | \($p | r2) | \($v / $p | r2) (\($each | join(", "))) | \(goal) | \(if ([$v, $p] | ok) then "met" else "not met" end) |";
+    | [$runs[] | ratio(one(.; vname; f); one(.; pname; f))] as $each
+    | "| \(what) | \($v | shown) | \($p | shown) | \(ratio($v; $p)) (\($each | join(", "))) | \(goal) | \(if $v == null or $p == null then "—" elif ([$v, $p] | ok) then "met" else "not met" end) |";
   fig("BareWindow"; .peak_rss_MiB) as $bare
   | "Machine: \($nproc) x \($cpu); load average during the runs \($load); medians of \($runs | length) runs.",
     "",
@@ -81,6 +83,20 @@ jq -rs --arg cpu "$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/
     row("copy → stored, median of 15 (ms)"; "VellicorCopyToStored"; "PeerCopyToStored"; .median_ms; "≤ 0.2×"; .[0] <= 0.2 * .[1]),
     row("search, one filter change (ms)"; "VellicorSearch"; "PeerSearch"; .real_time; "≤ 0.2×"; .[0] <= 0.2 * .[1]),
     row("bytes on disk (MiB)"; "VellicorReady"; "PeerReady"; .disk_MiB; "—"; true),
+    row("private memory, every process, shown (MiB)"; "VellicorDay"; "PeerDay"; .private_shown_MiB; "≤ 0.8×"; .[0] <= 0.8 * .[1]),
+    row("PSS, every process, shown (MiB)"; "VellicorDay"; "PeerDay"; .pss_shown_MiB; "—"; true),
+    row("private memory after 15 copies and 24 keystrokes (MiB)"; "VellicorDay"; "PeerDay"; .private_used_MiB; "≤ 0.8×"; .[0] <= 0.8 * .[1]),
+    row("private memory, hidden 35 s after the show (MiB)"; "VellicorDay"; "PeerDay"; .private_hidden_MiB; "—"; true),
+    row("private memory after the idle period (MiB)"; "VellicorDay"; "PeerDay"; .private_idle_MiB; "—"; true),
+    row("idle, hidden, pointer still: CPU (ms)"; "VellicorDay"; "PeerDay"; .idle_cpu_ms; "≤ 1×"; .[0] <= .[1]),
+    row("idle, hidden: voluntary context switches"; "VellicorDay"; "PeerDay"; .idle_wakeups; "≤ 1×"; .[0] <= .[1]),
+    row("idle, hidden: the X server'"'"'s context switches"; "VellicorDay"; "PeerDay"; .idle_xserver_wakeups; "—"; true),
+    row("started at login: private memory (MiB)"; "VellicorLogin"; "PeerLogin"; .private_login_MiB; "≤ 0.6×"; .[0] <= 0.6 * .[1]),
+    row("started at login: idle CPU (ms)"; "VellicorLogin"; "PeerLogin"; .idle_cpu_ms; "≤ 1×"; .[0] <= .[1]),
+    row("started at login: voluntary context switches"; "VellicorLogin"; "PeerLogin"; .idle_wakeups; "≤ 1×"; .[0] <= .[1]),
+    row("still screen after 200 copies: CPU over 10 s (ms)"; "VellicorBurst"; "PeerBurst"; .still_cpu_ms; "≤ 1×"; .[0] <= .[1]),
+    "",
+    "Idle period: \(env.BENCH_IDLE_S // "60") s.",
     "",
     "copyq client round trip (included once in its ready and copy → stored): \(fig("PeerReady"; .client_ms) | r2) ms"
 ' "$out"/run*.json | sed 's/| — | met |/| — | |/'

@@ -1,6 +1,7 @@
 #include "app/app_container.h"
 
 #include "app/desktop_platform.h"
+#include "app/hidden_window_memory.h"
 #include "app/history_tools.h"
 #include "app/no_desktop_services.h"
 #include "app/runner_host.h"
@@ -430,6 +431,11 @@ void AppContainer::mountRootView() {
         window, &QQuickWindow::frameSwapped, this,
         [] { initLog().log(logging::Level::all, QStringLiteral("First frame")); },
         Qt::SingleShotConnection);
+    // Hidden, the ages are not kept current and the drawing resources go after a while.
+    historyController_->setWindowShown(window->isVisible());
+    connect(window, &QWindow::visibleChanged, historyController_.get(),
+            &ui::HistoryController::setWindowShown);
+    hiddenWindowMemory_ = std::make_unique<HiddenWindowMemory>(*window, *clock_);
   }
   state_->startCapture();
   if (windowServices_) {
@@ -442,6 +448,8 @@ void AppContainer::mountRootView() {
   initLog().info(startup::showWindowOnStart()
                      ? QStringLiteral("Start-up complete")
                      : QStringLiteral("Start-up complete (started at login)"));
+  // The load's buffers are freed by now: their pages go back on the next loop pass.
+  QTimer::singleShot(0, this, [] { returnFreeMemory(); });
   emit mounted();
 }
 

@@ -73,6 +73,7 @@ class LicenceList;
 namespace vellicor::app {
 
 class DesktopPlatform;
+class HiddenWindowMemory;
 class HistoryTools;
 class NoDesktopServices;
 class SaveFileDialog;
@@ -183,6 +184,7 @@ class AppContainer : public QObject {
   // Compiled on the engine's loader thread from step 1 on, while start-up goes on.
   std::unique_ptr<QQmlComponent> rootComponent_;
   std::unique_ptr<QQuickItem> rootItem_;
+  std::unique_ptr<HiddenWindowMemory> hiddenWindowMemory_;
   // The export's file dialog, made on first use; its window lives in the engine.
   std::unique_ptr<SaveFileDialog> saveFileDialog_;
 };

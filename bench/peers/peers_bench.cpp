@@ -8,7 +8,15 @@
 //                         median of the copies
 //   <Subject>Search       one filter change over the 10,000 entries
 //   BareWindow            a bare Qt Quick Material window: launch -> first frame; peak RSS
+//   <Subject>Day          a day's use in one session: every process's private memory and PSS
+//                         shown, after 15 copies and 24 search keystrokes, hidden after the
+//                         show, then CPU and wake-ups over the idle period (BENCH_IDLE_S, 60 s)
+//   <Subject>Login        started at login (hidden, never shown): private memory, CPU and
+//                         wake-ups over the idle period
+//   <Subject>Burst        200 copies at 20 a second with the window shown, then CPU and
+//                         wake-ups over 10 s on a still screen
 #include "../startup/process_launch.h"
+#include "../startup/process_usage.h"
 #include "core/filter/history_views.h"
 #include "ui/models/history_list_model.h"
 #include "ui/search/search_controller.h"
@@ -23,6 +31,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -30,6 +40,8 @@ namespace {
 using vellicor::bench::Launch;
 using vellicor::bench::measureBareWindow;
 using vellicor::bench::peakRssMiB;
+using vellicor::bench::Usage;
+using vellicor::bench::usageOfTree;
 using vellicor::records::ClipboardEntry;
 
 constexpr int kEntries = 10000;
@@ -323,6 +335,230 @@ void PeerSearch(benchmark::State& state) {
   }
 }
 
+// The idle period of the day and login rows, in seconds (BENCH_IDLE_S, 60 by default).
+int idleSeconds() {
+  bool ok = false;
+  const int seconds = qEnvironmentVariableIntValue("BENCH_IDLE_S", &ok);
+  return ok && seconds > 0 ? seconds : 60;
+}
+
+// How long the bench waits after a hide before it reads the hidden figures: past the moment
+// Vellicor gives back its drawing resources (30 s), for both subjects alike.
+constexpr int kHiddenSettleMs = 35000;
+
+void run(const QString& program, const QStringList& arguments, const QProcessEnvironment& env) {
+  QProcess process;
+  process.setProcessEnvironment(env);
+  process.start(program, arguments);
+  process.waitForFinished(10000);
+}
+
+// Keys to the focused window, as a user types them (xdotool, 150 ms apart).
+void typeKeys(const QString& text) {
+  run(QStringLiteral("xdotool"),
+      {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("150"), text},
+      QProcessEnvironment::systemEnvironment());
+}
+void pressKey(const QString& key) {
+  run(QStringLiteral("xdotool"), {QStringLiteral("key"), key},
+      QProcessEnvironment::systemEnvironment());
+}
+
+// Copies at `perSecond`, each text served by its xclip for a few copies' time (the reader may
+// come back for another format).
+void copyBurst(int copies, int perSecond, int first) {
+  std::deque<std::unique_ptr<Copy>> serving;
+  for (int i = 0; i < copies; ++i) {
+    serving.push_back(std::make_unique<Copy>(copiedText(first + i)));
+    if (serving.size() > 4) {
+      serving.pop_front();
+    }
+    QThread::msleep(1000 / perSecond);
+  }
+}
+
+// The counters of one reading: private memory and PSS (MiB) under `name`.
+void memoryCounters(benchmark::State& state, const std::string& name, const Usage& usage) {
+  state.counters["private_" + name + "_MiB"] = usage.privateMiB;
+  state.counters["pss_" + name + "_MiB"] = usage.pssMiB;
+}
+
+// CPU and voluntary context switches of the subject (and of the X server, when the script
+// gave its process id) over `ms` of idling.
+void idleCounters(benchmark::State& state, const std::string& name, qint64 pid, int ms) {
+  const qint64 server = qEnvironmentVariableIntValue("BENCH_XSERVER_PID");
+  const Usage before = usageOfTree(pid);
+  const Usage serverBefore = server > 0 ? vellicor::bench::usageOf({server}) : Usage{};
+  QThread::msleep(static_cast<unsigned long>(ms));
+  const Usage after = usageOfTree(pid);
+  state.counters[name + "_cpu_ms"] = after.cpuMs - before.cpuMs;
+  state.counters[name + "_wakeups"] = after.voluntarySwitches - before.voluntarySwitches;
+  if (server > 0) {
+    state.counters[name + "_xserver_wakeups"] =
+        vellicor::bench::usageOf({server}).voluntarySwitches - serverBefore.voluntarySwitches;
+  }
+  state.counters["processes"] = after.processes;
+}
+
+// The search keystrokes of a day: 24 keys in three queries.
+const QString kDayKeys = QStringLiteral("Entry 1 Entry 12 Entry 1");
+
+// Vellicor with Qt Quick's frame timing lines on its output (one per frame drawn).
+QProcessEnvironment vellicorFrameEnvironment() {
+  QProcessEnvironment env = vellicorEnvironment();
+  env.insert(QStringLiteral("QT_LOGGING_RULES"),
+             QStringLiteral("qt.scenegraph.time.renderloop=true"));
+  return env;
+}
+
+// A second start asks the hidden window to show itself: milliseconds until the next frame is
+// drawn (-1 when none came within 10 s).
+double showToFrameMs(Launch& app) {
+  app.process.waitForReadyRead(10);
+  app.output += app.process.readAll();
+  const qsizetype from = app.output.size();
+  QElapsedTimer clock;
+  clock.start();
+  QProcess second;
+  second.setProcessEnvironment(vellicorEnvironment());
+  second.start(QStringLiteral(VELLICOR_EXE), {});
+  while (clock.elapsed() < 10000) {
+    app.process.waitForReadyRead(2);
+    app.output += app.process.readAll();
+    if (app.output.indexOf("rendered", from) >= 0 || app.output.indexOf("Rendered", from) >= 0) {
+      const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+      second.waitForFinished(5000);
+      return ms;
+    }
+  }
+  second.waitForFinished(5000);
+  return -1;
+}
+
+void VellicorDay(benchmark::State& state) {
+  for (auto _ : state) {
+    Launch app(QStringLiteral(VELLICOR_EXE), {QStringLiteral("-v")}, vellicorFrameEnvironment());
+    if (app.waitFor("First frame") < 0) {
+      state.SkipWithError(("no start-up: " + app.output.toStdString()).c_str());
+      break;
+    }
+    QThread::msleep(2000);
+    const qint64 pid = app.process.processId();
+    memoryCounters(state, "shown", usageOfTree(pid));
+    for (int i = 0; i < kCopies; ++i) {
+      Copy copy(copiedText(1000 + i));
+      QThread::msleep(300);
+    }
+    typeKeys(kDayKeys);
+    QThread::msleep(2000);
+    memoryCounters(state, "used", usageOfTree(pid));
+    pressKey(QStringLiteral("Escape"));  // closes the search
+    QThread::msleep(1000);
+    pressKey(QStringLiteral("Escape"));  // hides the window
+    QThread::msleep(2000);
+    state.counters["show_to_frame_warm_ms"] = showToFrameMs(app);
+    QThread::msleep(2000);
+    pressKey(QStringLiteral("Escape"));
+    QThread::msleep(kHiddenSettleMs);
+    memoryCounters(state, "hidden", usageOfTree(pid));
+    idleCounters(state, "idle", pid, idleSeconds() * 1000);
+    memoryCounters(state, "idle", usageOfTree(pid));
+    state.counters["show_to_frame_released_ms"] = showToFrameMs(app);
+    state.SetIterationTime(1);
+  }
+}
+
+void PeerDay(benchmark::State& state) {
+  for (auto _ : state) {
+    PeerServer server;
+    if (server.ready < 0) {
+      state.SkipWithError("the peer did not start");
+      break;
+    }
+    peer({QStringLiteral("show")});
+    QThread::msleep(2000);
+    const qint64 pid = server.server.process.processId();
+    memoryCounters(state, "shown", usageOfTree(pid));
+    for (int i = 0; i < kCopies; ++i) {
+      Copy copy(copiedText(1000 + i));
+      QThread::msleep(300);
+    }
+    peer({QStringLiteral("show")});  // its window, focused for the keys
+    QThread::msleep(500);
+    typeKeys(kDayKeys);
+    QThread::msleep(2000);
+    memoryCounters(state, "used", usageOfTree(pid));
+    peer({QStringLiteral("hide")});
+    QThread::msleep(kHiddenSettleMs);
+    memoryCounters(state, "hidden", usageOfTree(pid));
+    idleCounters(state, "idle", pid, idleSeconds() * 1000);
+    memoryCounters(state, "idle", usageOfTree(pid));
+    state.SetIterationTime(1);
+  }
+}
+
+void VellicorLogin(benchmark::State& state) {
+  for (auto _ : state) {
+    Launch app(QStringLiteral(VELLICOR_EXE), {QStringLiteral("-v"), QStringLiteral("/startup")},
+               vellicorEnvironment());
+    if (app.waitFor("Start-up complete") < 0) {
+      state.SkipWithError(("no start-up: " + app.output.toStdString()).c_str());
+      break;
+    }
+    QThread::msleep(5000);
+    idleCounters(state, "idle", app.process.processId(), idleSeconds() * 1000);
+    memoryCounters(state, "login", usageOfTree(app.process.processId()));
+    state.SetIterationTime(1);
+  }
+}
+
+void PeerLogin(benchmark::State& state) {
+  for (auto _ : state) {
+    PeerServer server;  // starts hidden
+    if (server.ready < 0) {
+      state.SkipWithError("the peer did not start");
+      break;
+    }
+    QThread::msleep(5000);
+    idleCounters(state, "idle", server.server.process.processId(), idleSeconds() * 1000);
+    memoryCounters(state, "login", usageOfTree(server.server.process.processId()));
+    state.SetIterationTime(1);
+  }
+}
+
+constexpr int kBurstCopies = 200;
+
+void VellicorBurst(benchmark::State& state) {
+  for (auto _ : state) {
+    Launch app(QStringLiteral(VELLICOR_EXE), {QStringLiteral("-v")}, vellicorEnvironment());
+    if (app.waitFor("First frame") < 0) {
+      state.SkipWithError(("no start-up: " + app.output.toStdString()).c_str());
+      break;
+    }
+    QThread::msleep(2000);
+    copyBurst(kBurstCopies, 20, 5000);
+    QThread::msleep(3000);
+    idleCounters(state, "still", app.process.processId(), 10000);
+    state.SetIterationTime(1);
+  }
+}
+
+void PeerBurst(benchmark::State& state) {
+  for (auto _ : state) {
+    PeerServer server;
+    if (server.ready < 0) {
+      state.SkipWithError("the peer did not start");
+      break;
+    }
+    peer({QStringLiteral("show")});
+    QThread::msleep(2000);
+    copyBurst(kBurstCopies, 20, 5000);
+    QThread::msleep(3000);
+    idleCounters(state, "still", server.server.process.processId(), 10000);
+    state.SetIterationTime(1);
+  }
+}
+
 BENCHMARK(VellicorReady)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(PeerReady)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -333,6 +569,12 @@ BENCHMARK(VellicorCopyToStored)
 BENCHMARK(PeerCopyToStored)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kCopies);
 BENCHMARK(VellicorSearch)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(PeerSearch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(VellicorDay)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(PeerDay)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(VellicorLogin)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(PeerLogin)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(VellicorBurst)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(PeerBurst)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
 // Seeds the peer: its history depth raised to 10,000, the texts added oldest first (so the
 // newest is on top, as in Vellicor), then its server ended so that everything is on disk.

@@ -28,17 +28,37 @@ void HistoryController::refreshNow() {
   emit nowChanged();
 }
 
+void HistoryController::setWindowShown(bool shown) {
+  if (shown == windowShown_) {
+    return;
+  }
+  windowShown_ = shown;
+  if (!shown) {
+    nowTimer_.reset();
+    return;
+  }
+  refreshNow();
+  nowTimer_ = clock_.every(kNowIntervalMs, [this] { refreshNow(); });
+}
+
 void HistoryController::onShownListChanged() {
   const int count = model_.count();
   const std::optional<records::ClipboardEntry> first = model_.entryAt(0);
   const std::optional<qint64> firstId = first ? std::optional<qint64>(first->id) : std::nullopt;
   if (count != lastCount_ || firstId != lastFirstId_) {
-    // A newer change restarts the period.
-    animatingTimer_ = clock_.after(kAnimatingMs, [this] {
-      animatingTimer_.reset();
-      setListAnimating(false);
+    if (model_.changeAnimated()) {
+      animatingTimer_ = clock_.after(kAnimatingMs, [this] {
+        animatingTimer_.reset();
+        setListAnimating(false);
+      });
+      setListAnimating(true);
+    }
+    // The next change animates only once the list has been still for the period.
+    model_.setAnimationsHeld(true);
+    holdTimer_ = clock_.after(kAnimatingMs, [this] {
+      holdTimer_.reset();
+      model_.setAnimationsHeld(false);
     });
-    setListAnimating(true);
   }
   lastCount_ = count;
   lastFirstId_ = firstId;

@@ -28,8 +28,11 @@ struct HistoryActions {
 };
 
 // The history page's state beyond the list model (context property "HistoryController"):
-// the 30-second `now` the card ages are shown against, `listAnimating` for 580 ms after each
-// list change that alters the number of cards or the first card, and the card actions. UI
+// the 30-second `now` the card ages are shown against (not re-read while the window is hidden),
+// `listAnimating` for 580 ms after each animated list change (see
+// HistoryListModel::changeAnimated) that alters the number of cards or the first card, and the
+// card actions. A change that comes within 580 ms of the one before is not animated, and
+// holds the animations for 580 ms more: a burst of copies costs one animation, not one each. UI
 // thread only; the model and the clock must outlive the controller.
 class HistoryController : public QObject {
   Q_OBJECT
@@ -63,6 +66,9 @@ class HistoryController : public QObject {
   void showErrorSnackBar(const QString& message);
   // Re-reads `now` at once.
   void refreshNow();
+  // The window was shown or hidden: while hidden nothing re-reads `now`; a show re-reads it at
+  // once and every 30 s from then on. Shown until told otherwise.
+  void setWindowShown(bool shown);
 
  signals:
   void nowChanged();
@@ -79,10 +85,12 @@ class HistoryController : public QObject {
   HistoryActions actions_;
   QDateTime now_;
   bool listAnimating_ = false;
+  bool windowShown_ = true;
   std::optional<int> lastCount_;
   std::optional<qint64> lastFirstId_;
   std::unique_ptr<clock::TimerHandle> nowTimer_;
   std::unique_ptr<clock::TimerHandle> animatingTimer_;
+  std::unique_ptr<clock::TimerHandle> holdTimer_;
 };
 
 }  // namespace vellicor::ui

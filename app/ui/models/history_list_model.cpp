@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace vellicor::ui {
 
@@ -149,6 +150,13 @@ void HistoryListModel::setCurrentId(std::optional<qint64> entryId) {
 void HistoryListModel::apply(const filter::FilteredHistory& next) {
   const int before = count();
   const int favoritesBefore = favoriteCount_;
+  const qsizetype nextCount = next.entries.size() + (next.showWelcome ? kWelcomeCount : 0);
+  const bool animated = !animationsHeld_ && next.filter == filter_ &&
+                        std::abs(nextCount - before) <= kMaxAnimatedRows;
+  if (animated != changeAnimated_) {
+    changeAnimated_ = animated;
+    emit changeAnimatedChanged();
+  }
   if (next.showWelcome) {
     QList<records::ClipboardEntry> target = next.entries;
     for (int i = 1; i <= kWelcomeCount; ++i) {

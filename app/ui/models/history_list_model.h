@@ -27,6 +27,11 @@ class HistoryListModel : public QAbstractListModel {
   Q_PROPERTY(bool typeFilterActive READ typeFilterActive NOTIFY filterActiveChanged)
   // Shown entries that are favourites.
   Q_PROPERTY(int favoriteCount READ favoriteCount NOTIFY favoriteCountChanged)
+  // Whether the views animate the list change being applied: a change of the history by a few
+  // rows (a copy, a deletion, a pin) with the same filter, while animations are not held. A
+  // new filter or a change of many rows replaces the cards at once. Set before the first row
+  // signal of a change.
+  Q_PROPERTY(bool changeAnimated READ changeAnimated NOTIFY changeAnimatedChanged)
 
  public:
   enum Role {
@@ -65,6 +70,11 @@ class HistoryListModel : public QAbstractListModel {
   bool appFilterActive() const { return filter_.filterAppName.has_value(); }
   bool typeFilterActive() const { return filter_.filterTypeIndex.has_value(); }
   int favoriteCount() const { return favoriteCount_; }
+  bool changeAnimated() const { return changeAnimated_; }
+  // Held, no change is animated (the history controller holds them while the list still moves
+  // from an earlier change, so a burst of copies is applied at once).
+  void setAnimationsHeld(bool held) { animationsHeld_ = held; }
+  bool animationsHeld() const { return animationsHeld_; }
 
   // The entry on the clipboard now (the clipboard state's historyId); none when no shown
   // entry is.
@@ -80,6 +90,8 @@ class HistoryListModel : public QAbstractListModel {
   void apply(const filter::FilteredHistory& next);
 
   static constexpr int kWelcomeCount = 3;
+  // A history change that adds or removes more rows than this is not animated.
+  static constexpr int kMaxAnimatedRows = 3;
 
  signals:
   // After each applied list, once every row change of it is done.
@@ -88,6 +100,7 @@ class HistoryListModel : public QAbstractListModel {
   void favoriteCountChanged();
   void showWelcomeChanged();
   void filterActiveChanged();
+  void changeAnimatedChanged();
 
  private:
   int indexOf(std::int64_t id, qsizetype from) const;
@@ -101,6 +114,8 @@ class HistoryListModel : public QAbstractListModel {
   bool searchFilterSet_ = false;
   records::FilterState filter_;
   int favoriteCount_ = 0;
+  bool changeAnimated_ = true;
+  bool animationsHeld_ = false;
   std::optional<qint64> currentId_;
   state::Notifier<filter::FilteredHistory>::Subscription subscription_;
 };

@@ -25,6 +25,7 @@
 #include <QQmlPropertyMap>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
@@ -305,6 +306,72 @@ TEST_F(HistoryPageTest, ListAnimatesForChangesOfLengthOrFirstCardOnly) {
       EXPECT_EQ(layersIn(card(0)), whileMoving - 1) << c.name;
     }
   }
+}
+
+// A keystroke in the search changes many cards at once: they are replaced without the size
+// transitions and snapshots of a copy, which would redraw the window for half a second.
+TEST_F(HistoryPageTest, ASearchReplacesTheCardsAtOnceWhileACopyStillGrowsIn) {
+  const QList<ClipboardEntry> start = texts({6, 5, 4, 3, 2, 1});
+  show(start);
+  records::FilterState search = records::FilterState::defaultFilter();
+  search.searchString = QStringLiteral("entry 5");
+  setHistory(start, search);
+  QMetaObject::invokeMethod(list, "forceLayout");
+  EXPECT_FALSE(controller.listAnimating());
+  EXPECT_EQ(cardIds(), (QList<qint64>{5}));
+  // Closing the search brings the other cards back at their full height.
+  setHistory(start);
+  QMetaObject::invokeMethod(list, "forceLayout");
+  EXPECT_FALSE(controller.listAnimating());
+  ASSERT_NE(card(0), nullptr);
+  EXPECT_EQ(card(0)->property("reveal").toReal(), 1.0);
+  EXPECT_FALSE(card(0)->property("listAnimating").toBool());  // drawn live, no snapshot
+  // A copy once the list is still grows in.
+  clock.advance(HistoryController::kAnimatingMs);
+  QList<ClipboardEntry> copied = start;
+  copied.prepend(text(7));
+  setHistory(copied);
+  QMetaObject::invokeMethod(list, "forceLayout");
+  EXPECT_TRUE(controller.listAnimating());
+  ASSERT_NE(card(0), nullptr);
+  EXPECT_LT(card(0)->property("reveal").toReal(), 1.0);
+}
+
+// Copies faster than the list moves (a burst): the first animates, the others are put in at
+// once and hold the animations until the list has been still for the period.
+TEST_F(HistoryPageTest, ABurstOfCopiesAnimatesOnceAndTheListComesToRest) {
+  QList<ClipboardEntry> entries = texts({2, 1});
+  show(entries);
+  for (std::int64_t id = 3; id <= 8; ++id) {
+    entries.prepend(text(id));
+    setHistory(entries);
+    QMetaObject::invokeMethod(list, "forceLayout");
+    ASSERT_NE(card(0), nullptr);
+    EXPECT_EQ(card(0)->property("reveal").toReal() < 1.0, id == 3) << id;
+    clock.advance(100);
+  }
+  EXPECT_FALSE(controller.listAnimating());  // the first copy's period is over
+  clock.advance(HistoryController::kAnimatingMs - 100);
+  EXPECT_FALSE(model.animationsHeld());
+  entries.prepend(text(9));
+  setHistory(entries);
+  EXPECT_TRUE(controller.listAnimating());
+}
+
+// Hidden, the window shows no age: nothing wakes the program every 30 s to re-read the time.
+TEST_F(HistoryPageTest, AgesAreNotReReadWhileTheWindowIsHiddenAndAtOnceWhenShown) {
+  show(texts({1}));
+  QSignalSpy reads(&controller, &HistoryController::nowChanged);
+  const std::size_t timers = clock.activeTimers();
+  controller.setWindowShown(false);
+  EXPECT_EQ(clock.activeTimers(), timers - 1);
+  clock.advance(5 * HistoryController::kNowIntervalMs);
+  EXPECT_EQ(reads.size(), 0);
+  controller.setWindowShown(true);
+  EXPECT_EQ(reads.size(), 1);
+  EXPECT_EQ(controller.now(), clock.now());
+  clock.advance(HistoryController::kNowIntervalMs);
+  EXPECT_EQ(reads.size(), 2);
 }
 
 TEST_F(HistoryPageTest, BackToTopWhenScrolledAndCancelWhileSearching) {

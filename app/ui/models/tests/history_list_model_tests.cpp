@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QSignalSpy>
 
+#include <optional>
 #include <random>
 
 namespace vellicor::ui {
@@ -89,6 +90,55 @@ TEST_F(HistoryListModelTest, FilteringRemovesRangesAndClearingInsertsRuns) {
   history.set(listOf({2, 1, 3}));
   EXPECT_EQ(shownIds(model), (QList<qint64>{2, 1, 3}));
   EXPECT_EQ(resets.size(), 0);
+}
+
+// The views read whether a change animates as they see its rows come and go, so it is known
+// before the first row signal of the change.
+TEST_F(HistoryListModelTest, AFewRowsOfTheHistoryUnderTheSameFilterAnimateAndNothingElse) {
+  const filter::FilteredHistory start = listOf({9, 8, 7, 6, 5, 4, 3, 2, 1});
+  const auto searched = [](filter::FilteredHistory list) {
+    list.filter.searchString = QStringLiteral("entry");
+    return list;
+  };
+  const struct {
+    const char* name;
+    filter::FilteredHistory next;
+    bool animated;
+  } cases[] = {
+      {"a copy on top", listOf({10, 9, 8, 7, 6, 5, 4, 3, 2, 1}), true},
+      {"a copy that trims the oldest", listOf({10, 9, 8, 7, 6, 5, 4, 3, 2}), true},
+      {"a re-copy moving up", listOf({1, 9, 8, 7, 6, 5, 4, 3, 2}), true},
+      {"three deletions", listOf({9, 8, 7, 6, 5, 4}), true},
+      {"four deletions", listOf({9, 8, 7, 6, 5}), false},
+      {"clearing the history", listOf({}), false},
+      {"a search keeping most rows", searched(listOf({9, 8, 7, 6, 5, 4, 3, 2})), false},
+      {"a search keeping every row", searched(start), false},
+  };
+  for (const auto& c : cases) {
+    history.set(start);
+    std::optional<bool> atFirstRowSignal;
+    const auto record = [&] {
+      if (!atFirstRowSignal) {
+        atFirstRowSignal = model.changeAnimated();
+      }
+    };
+    const QMetaObject::Connection connections[] = {
+        QObject::connect(&model, &QAbstractItemModel::rowsAboutToBeInserted, record),
+        QObject::connect(&model, &QAbstractItemModel::rowsAboutToBeRemoved, record),
+        QObject::connect(&model, &QAbstractItemModel::rowsAboutToBeMoved, record)};
+    history.set(c.next);
+    for (const auto& connection : connections) {
+      QObject::disconnect(connection);
+    }
+    EXPECT_EQ(model.changeAnimated(), c.animated) << c.name;
+    if (atFirstRowSignal) {
+      EXPECT_EQ(*atFirstRowSignal, c.animated) << c.name;
+    }
+  }
+  history.set(start);
+  model.setAnimationsHeld(true);
+  history.set(listOf({10, 9, 8, 7, 6, 5, 4, 3, 2, 1}));
+  EXPECT_FALSE(model.changeAnimated()) << "a copy while animations are held";
 }
 
 TEST_F(HistoryListModelTest, ArbitraryReorderingsEndEqualToTheTarget) {

@@ -3,8 +3,8 @@ import QtQuick.Controls
 import Vellicor
 
 // One entry of the history list (the list's delegate). It grows in from zero height when its
-// row is inserted and shrinks away when removed (500 ms), and is drawn from a snapshot while
-// the list animates. The entry's values are the row's roles, kept as they were when the row
+// row is inserted and shrinks away when removed (500 ms) while `animateChanges` holds, and is
+// drawn from a snapshot while the list animates. The entry's values are the row's roles, kept as they were when the row
 // went, so a removed card never reads its entry again.
 Item {
     id: card
@@ -29,6 +29,8 @@ Item {
     property int maxFileChips: 1
     property bool appFilterActive
     property bool typeFilterActive
+    // The list change being applied is animated (a filter change or a large one is not).
+    property bool animateChanges: true
 
     readonly property bool hoverEnabled: !listAnimating
     readonly property bool hovered: hoverEnabled && hover.hovered
@@ -50,8 +52,8 @@ Item {
     height: Math.round(content.height * reveal)
     clip: reveal < 1
 
-    ListView.onAdd: growIn.restart()
-    ListView.onRemove: shrinkAway.restart()
+    ListView.onAdd: if (animateChanges) growIn.restart()
+    ListView.onRemove: if (animateChanges) shrinkAway.restart()
 
     NumberAnimation {
         id: growIn

@@ -92,6 +92,9 @@ Page {
             Keys.onReleased: event => event.accepted = Search.handleKey(
                 event.key, event.text, event.modifiers, event.isAutoRepeat, true, false)
             reuseItems: false
+            // No current item: the list never scrolls by itself to follow one.
+            currentIndex: -1
+            highlightFollowsCurrentItem: false
             // Cards beyond the view are made ahead, between frames, within the view's default
             // buffer (320 px, two cards): each card holds ~0.4 MiB, so a buffer of two window
             // heights kept ~9 MiB of cards nobody sees.
@@ -99,6 +102,7 @@ Page {
             ScrollBar.vertical: ScrollBar {}
             delegate: EntryCard {
                 listAnimating: HistoryController.listAnimating
+                animateChanges: HistoryModel.changeAnimated
                 previewHeight: page.previewHeight
                 maxFileChips: page.maxFileChips
                 appFilterActive: HistoryModel.appFilterActive
@@ -110,12 +114,6 @@ Page {
                 onShareRequested: anchor => page.shareRequested(entryId, anchor)
                 onFilterAppRequested: page.filterAppRequested(entryId)
                 onFilterTypeRequested: page.filterTypeRequested(entryId)
-            }
-            move: Transition {
-                NumberAnimation { property: "y"; duration: 500; easing.type: Easing.InOutQuad }
-            }
-            moveDisplaced: Transition {
-                NumberAnimation { property: "y"; duration: 500; easing.type: Easing.InOutQuad }
             }
 
             NumberAnimation {

@@ -61,6 +61,7 @@ FocusScope {
             topPadding: Theme.spacing
             bottomPadding: Theme.spacing
             background: null
+            cursorDelegate: SearchCursor {}
             selectByMouse: true
             onTextEdited: Search.searchText = text
             onAccepted: field.forceActiveFocus()
