@@ -262,9 +262,7 @@ TEST_F(SettingsDialogsTest, ErrorsOfEveryScreenShowInTheSnackBarOverPagesAndDial
   const auto shown = [&](QQuickItem* bar) {
     return bar != nullptr && bar->isVisible() && bar->height() > 0;
   };
-  const auto message = [&](QQuickItem* bar) {
-    return inside(bar, "errorSnackBarText")->property("text").toString();
-  };
+  const auto message = [&](QQuickItem* bar) { return bar->property("message").toString(); };
   const auto failExport = [&] {
     bool written = true;
     QMetaObject::invokeMethod(actions(), "exportTranslation", Q_RETURN_ARG(bool, written),
