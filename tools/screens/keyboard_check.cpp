@@ -51,7 +51,10 @@ bool pageStackBusy(QQuickWindow& window) {
 }
 
 bool keyboardPopupOpen(QQuickWindow& window) {
-  return findFirstItem(window.contentItem(), isKeyboardPopup) != nullptr;
+  // Opened, not closing: a pop-up in its exit transition is still visible.
+  return findFirstItem(window.contentItem(), [](QQuickItem* item) {
+           return isKeyboardPopup(item) && item->parent()->property("opened").toBool();
+         }) != nullptr;
 }
 
 QString keyboardFault(QQuickWindow& window) {

@@ -14,7 +14,7 @@ namespace vellicor::screens {
 // has no focus item).
 QString keyboardFault(QQuickWindow& window);
 
-// A pop-up that takes the keyboard (a menu, a dialog) is open.
+// A pop-up that takes the keyboard (a menu, a dialog) is open and not closing.
 bool keyboardPopupOpen(QQuickWindow& window);
 
 // The page on top of the root's page stack; null when there is none.

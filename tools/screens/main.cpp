@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <tuple>
 
 namespace vellicor::screens {
 
@@ -150,10 +151,18 @@ void backToHistory(const SceneContext& context, const QString& scene) {
     return keyboardPopupOpen(window) || context.app().navigator()->depth() > 1 ||
            searchOpen(context);
   };
+  const auto where = [&] {
+    return std::tuple(keyboardPopupOpen(window), context.app().navigator()->depth(),
+                      searchOpen(context));
+  };
   for (int i = 0; i < 8 && open(); ++i) {
+    // One Escape per step, each once the last has acted: a second one too early would reach
+    // the history page and hide the window.
+    const auto before = where();
     context.key(Qt::Key_Escape);
+    waitFor([&] { return where() != before; }, 1500);
     waitFor([&] { return !pageStackBusy(window); }, 2000);
-    context.wait(250);
+    context.wait(150);
   }
   if (open()) {
     fail(QStringLiteral("%1: Escape does not lead back to the history page").arg(scene));
