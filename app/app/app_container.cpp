@@ -351,6 +351,9 @@ void AppContainer::mountRootView() {
             }
           },
   });
+  // The settings screen's failures show in the window's snack bar like every other.
+  connect(settingsActions_.get(), &ui::SettingsActions::errorRaised, this,
+          [this](const QString& message) { showErrorSnackBar(message); });
   // The entry on the clipboard now is the current card.
   const auto markCurrent = [this](const records::ClipboardState& clipboard) {
     historyModel_->setCurrentId(clipboard.historyId);
@@ -371,6 +374,9 @@ void AppContainer::mountRootView() {
   desktopPlatform_->follow(*theme_, state_->settingsProvider());
   texts_ = std::make_unique<ui::QmlTranslations>(*translationScope_);
   qtTexts_ = std::make_unique<ui::QtTranslationLoader>(*translationScope_);
+  // Key caps are Qt's texts: read again once its catalogues follow a language switch.
+  connect(qtTexts_.get(), &ui::QtTranslationLoader::installedChanged, settingsActions_.get(),
+          &ui::SettingsActions::refreshKeyNames);
   rootController_ = std::make_unique<ui::AppRootController>(
       state_->settingsProvider(), state_->accentColorProvider(), [this](const ui::RootTheme& t) {
         themeBinder_->apply(
@@ -481,7 +487,8 @@ ui::HistoryActions AppContainer::historyActions() {
   };
 }
 
-// On the history page; before the views are mounted there is nowhere to show it.
+// In the window's snack bar, over whatever page or dialog is on top; before the views are
+// mounted there is nowhere to show it.
 void AppContainer::showErrorSnackBar(const QString& message) {
   if (historyController_) {
     historyController_->showErrorSnackBar(message);
@@ -499,8 +506,23 @@ void AppContainer::chooseSaveFile(const QString& suggested,
   if (!saveFileDialog_) {
     saveFileDialog_ = std::make_unique<SaveFileDialog>(*engine_);
   }
-  saveFileDialog_->choose(languages_->currentTranslations().language().editTranslation(), suggested,
-                          {QStringLiteral("JSON (*.json)")}, std::move(done));
+  const QString title = languages_->currentTranslations().language().editTranslation();
+  const QStringList filters{QStringLiteral("JSON (*.json)")};
+  if (saveFileDialog_->window() != nullptr || !windowServices_) {
+    saveFileDialog_->choose(title, suggested, filters, std::move(done));  // brought to the front
+    return;
+  }
+  // The pop-up stays while the dialog has the focus, and comes back with the outcome (an error
+  // shows in its snack bar) once the dialog has closed.
+  windowServices_->setHeldOpen(true);
+  saveFileDialog_->choose(title, suggested, filters, [this, done](const QString& path) {
+    windowServices_->setHeldOpen(false);
+    // Not while the views are being taken down (the dialog is then closed by its destructor).
+    if (saveFileDialog_) {
+      windowServices_->popup().showOrFocusWindow();
+    }
+    done(path);
+  });
 }
 
 void AppContainer::startDesktopServices() {

@@ -92,7 +92,7 @@ void WindowServices::watchWindow() {
   watcher_ =
       std::make_unique<desktop::WindowWatcher>(window_, window_, popup_, layout_, clock_, [this] {
         const auto current = currentSettings_();
-        return current && current->keepOnTop;
+        return heldOpen_ || (current && current->keepOnTop);
       });
 }
 

@@ -45,6 +45,9 @@ class WindowServices {
   void watchWindow();
   // A second start relayed by the runner.
   void showRequested() { window_.reportShowRequest(); }
+  // While a window of the program's own is in front of the pop-up (the save dialog), the
+  // pop-up does not hide on losing the focus to it, as with keep on top.
+  void setHeldOpen(bool held) { heldOpen_ = held; }
 
   // After the first frame: close prevention on, and the desktop services started with start at
   // login as the XDG autostart entry of this executable, sleep and wake from logind on the
@@ -69,6 +72,7 @@ class WindowServices {
   std::unique_ptr<desktop::SleepWakeMonitor> sleepWake_;
   std::unique_ptr<desktop::DesktopServices> desktopServices_;
   std::unique_ptr<QObject> themeWatch_;
+  bool heldOpen_ = false;
 };
 
 }  // namespace vellicor::app

@@ -3,6 +3,7 @@
 // a scene fails or QML reports any warning.
 //   vellicor_screens OUT_DIR [NAME_PREFIX...]
 #include "fixture.h"
+#include "keyboard_check.h"
 #include "scene.h"
 
 #include "app/app_container.h"
@@ -17,6 +18,8 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QQmlContext>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -24,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <tuple>
 
 namespace vellicor::screens {
 
@@ -123,13 +127,50 @@ void applyLook(app::AppContainer& container, const Look& look) {
   container.languages()->setLocale(look.locale);
 }
 
-void backToHistory(const SceneContext& context) {
+bool searchOpen(const SceneContext& context) {
+  const QObject* search = context.app()
+                              .qmlEngine()
+                              ->rootContext()
+                              ->contextProperty(QStringLiteral("Search"))
+                              .value<QObject*>();
+  return search != nullptr && search->property("searchOpen").toBool();
+}
+
+// The keys must reach the page on top after the scene's steps.
+void checkKeyboard(const SceneContext& context, const QString& when) {
+  if (const QString fault = keyboardFault(context.window()); !fault.isEmpty()) {
+    fail(QStringLiteral("%1: %2").arg(when, fault));
+  }
+}
+
+// Back as a user goes back: Escape closes the menu or dialog on top, then the pushed page, then
+// the search (never the window). What Escape leaves open is reported and closed directly.
+void backToHistory(const SceneContext& context, const QString& scene) {
+  QQuickWindow& window = context.window();
+  const auto open = [&] {
+    return keyboardPopupOpen(window) || context.app().navigator()->depth() > 1 ||
+           searchOpen(context);
+  };
+  const auto where = [&] {
+    return std::tuple(keyboardPopupOpen(window), context.app().navigator()->depth(),
+                      searchOpen(context));
+  };
+  for (int i = 0; i < 8 && open(); ++i) {
+    // One Escape per step, each once the last has acted: a second one too early would reach
+    // the history page and hide the window.
+    const auto before = where();
+    context.key(Qt::Key_Escape);
+    waitFor([&] { return where() != before; }, 1500);
+    waitFor([&] { return !pageStackBusy(window); }, 2000);
+    context.wait(150);
+  }
+  if (open()) {
+    fail(QStringLiteral("%1: Escape does not lead back to the history page").arg(scene));
+  }
   for (int i = 0; i < 8 && context.app().navigator()->depth() > 1; ++i) {
     context.app().navigator()->maybePop();
     context.wait(400);
   }
-  context.key(Qt::Key_Escape);
-  context.key(Qt::Key_Escape);
   context.hover(QPointF(-10, -10));
 }
 
@@ -186,12 +227,14 @@ void runFixture(Fixture fixture, const QList<Scene>& scenes, const QDir& out) {
       if (qmlWarnings != warningsBefore) {
         fail(QStringLiteral("QML warnings in %1").arg(file));
       }
+      checkKeyboard(context, scene.name + QStringLiteral(" (shown)"));
       std::printf("%s%s\n", qPrintable(file), failures != failuresBefore ? "  FAILED" : "");
       if (scene.reset) {
         scene.reset(context);
       } else {
-        backToHistory(context);
+        backToHistory(context, scene.name);
       }
+      checkKeyboard(context, scene.name + QStringLiteral(" (closed)"));
     }
   }
   window.hide();

@@ -7,6 +7,7 @@
 #include "app/runner_host.h"
 #include "app/testing/quick_items.h"
 #include "platform/channel/local_messenger.h"
+#include "ui/root/navigator.h"
 
 #include <gtest/gtest.h>
 
@@ -246,6 +247,114 @@ TEST_F(HistoryToolsTest, TheKeyboardTable) {
       EXPECT_TRUE(window_.isVisible()) << row.name;
     }
   }
+}
+
+// Whatever closes over the history page, the keys come back to it: typing starts a search and
+// Escape closes it, also after the window was hidden and shown again.
+TEST_F(HistoryToolsTest, EveryMenuDialogAndPageThatClosesGivesTheKeysBackToTheList) {
+  addEntries({text(QStringLiteral("pinned"), QStringLiteral("Mail"), true),
+              text(QStringLiteral("alpha"), QStringLiteral("Mail")),
+              text(QStringLiteral("beta"), QStringLiteral("Editor"))});
+  ASSERT_TRUE(waitFor([&] { return window_.isActive(); }, 5000));
+  item("historyList")->forceActiveFocus();
+  const auto click = [this](const char* name) {
+    QQuickItem* target = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+      target = item(name);
+      return target != nullptr && target->isVisible() && target->width() > 0;
+    })) << name;
+    pump(350);  // a menu or dialog that opens takes no click before it is in place
+    QTest::mouseClick(&window_, Qt::LeftButton, {},
+                      target->mapToScene({target->width() / 2, target->height() / 2}).toPoint());
+  };
+  const auto escape = [this] { QTest::keyClick(&window_, Qt::Key_Escape); };
+  const auto popupGone = [this](const char* name) {
+    ASSERT_TRUE(waitFor([&] { return item(name) == nullptr || !item(name)->isVisible(); })) << name;
+    pump(300);
+  };
+  ui::Navigator* navigator = container_->navigator();
+  const struct {
+    const char* name;
+    std::function<void()> closeOver;
+  } rows[] = {
+      {"the menu closed with Escape",
+       [&] {
+         click("menuButton");
+         pump(350);
+         escape();
+         popupGone("settingsMenuEntry");
+       }},
+      {"Settings opened from the menu and closed with Escape",
+       [&] {
+         click("menuButton");
+         click("settingsMenuEntry");
+         ASSERT_TRUE(waitFor([&] { return navigator->depth() == 2; }));
+         pump(600);  // slid in
+         escape();
+         ASSERT_TRUE(waitFor([&] { return navigator->depth() == 1; }, 3000));
+         pump(600);
+       }},
+      {"the menu closed by a click outside it",
+       [&] {
+         click("menuButton");
+         pump(350);
+         QTest::mouseClick(&window_, Qt::LeftButton, {}, QPoint(window_.width() / 2, 600));
+         popupGone("settingsMenuEntry");
+       }},
+      {"the clear dialog cancelled",
+       [&] {
+         click("menuButton");
+         click("clearMenuEntry");
+         click("cancelAction");
+         popupGone("clearHistoryDialog");
+       }},
+      {"the clear dialog confirmed",
+       [&] {
+         click("menuButton");
+         click("clearMenuEntry");
+         click("okAction");
+         popupGone("clearHistoryDialog");
+         ASSERT_TRUE(waitFor([&] { return state().historyProvider().value().size() == 1; }));
+       }},
+      {"the window hidden and shown again after the menu",
+       [&] {
+         click("menuButton");
+         pump(350);
+         escape();
+         popupGone("settingsMenuEntry");
+         window_.hide();
+         pump(200);
+         window_.show();
+         window_.requestActivate();
+         ASSERT_TRUE(waitFor([&] { return window_.isActive(); }, 5000));
+       }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    row.closeOver();
+    pump(100);
+    EXPECT_EQ(focused(), QStringLiteral("historyList"));
+    QTest::keyClick(&window_, Qt::Key_P, {});
+    EXPECT_TRUE(searchOpen());
+    EXPECT_EQ(fieldText(), QStringLiteral("p"));
+    escape();
+    EXPECT_FALSE(searchOpen());
+    EXPECT_EQ(focused(), QStringLiteral("historyList"));
+    EXPECT_TRUE(window_.isVisible());
+  }
+
+  // "Clear filters" keeps the search open with the keys in its field.
+  typeText(QStringLiteral("zzz"));
+  ASSERT_TRUE(waitFor([&] { return item("noMatchingItems")->opacity() == 1.0; }, 3000));
+  click("noMatchingItemsButton");
+  ASSERT_TRUE(waitFor([&] { return shownRows() == 1; }, 2000));
+  pump(100);
+  EXPECT_EQ(focused(), QStringLiteral("searchField"));
+  typeText(QStringLiteral("pin"));
+  EXPECT_EQ(fieldText(), QStringLiteral("pin"));
+  escape();
+  EXPECT_FALSE(searchOpen());
+  EXPECT_EQ(focused(), QStringLiteral("historyList"));
 }
 
 TEST_F(HistoryToolsTest, TypeAndApplicationDropdownsEmptyTextsAndTheFavouritesSwitch) {

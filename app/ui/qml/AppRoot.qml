@@ -27,6 +27,7 @@ Item {
         StackView {
             id: stack
 
+            objectName: "pageStack"
             anchors.fill: parent
             focus: true
             onDepthChanged: Navigator.depth = depth
@@ -38,8 +39,17 @@ Item {
         }
     }
 
+    PageFocus { stack: stack }
+
     // The clear-history dialogs, for the menu and the settings screen.
     ClearHistoryPrompt {}
+
+    // Every screen's errors, over its pages and dialogs.
+    ErrorSnackBar { id: errorSnackBar }
+    Connections {
+        target: HistoryController
+        function onErrorSnackBarRequested(message) { errorSnackBar.show(message) }
+    }
 
     Component {
         id: homePage

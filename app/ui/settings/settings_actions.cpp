@@ -299,6 +299,11 @@ QColor SettingsActions::colorFromHex(const QString& text) {
   return QColor(QLatin1Char('#') + hex);
 }
 
+void SettingsActions::refreshKeyNames() {
+  ++keyNamesRevision_;
+  emit keyNamesChanged();
+}
+
 QStringList SettingsActions::hotkeyCaps(const QString& row) const {
   return storedHotkey(row).value(QStringLiteral("caps")).toStringList();
 }

@@ -43,6 +43,9 @@ class SettingsActions : public QObject {
   Q_PROPERTY(QStringList languageNames READ languageNames NOTIFY languageNamesChanged)
   // The history-limit dialog's hint, the same in every language.
   Q_PROPERTY(QString historyLimitHint READ historyLimitHint CONSTANT)
+  // Changes whenever the names of keys (Qt's own texts) may have changed: a binding that reads
+  // key caps reads this too, so that the caps follow a language switch once it has landed.
+  Q_PROPERTY(int keyNamesRevision READ keyNamesRevision NOTIFY keyNamesChanged)
 
  public:
   static constexpr std::uint32_t kDefaultColor = 0xFF607D8B;
@@ -93,6 +96,10 @@ class SettingsActions : public QObject {
   // After the confirmation: clears the history, stores the setting, resets the store and
   // reads the clipboard again as the first entry. Nothing when `value` is the current one.
   Q_INVOKABLE void changeHistoryEncryption(bool value);
+
+  int keyNamesRevision() const { return keyNamesRevision_; }
+  // Qt's catalogues were swapped (the language switch has landed): key names are read again.
+  void refreshKeyNames();
 
   // Hotkeys by row: "showMain", "pastePrevious", "pasteSequential".
   Q_INVOKABLE QStringList hotkeyCaps(const QString& row) const;
@@ -146,6 +153,7 @@ class SettingsActions : public QObject {
  signals:
   void changed();
   void languageNamesChanged();
+  void keyNamesChanged();
   void errorRaised(const QString& message);
   // The encryption switch finished (successfully or not).
   void encryptionChanged();
@@ -157,6 +165,7 @@ class SettingsActions : public QObject {
   state::Notifier<settings::SettingsState>::Subscription settingsSubscription_;
   state::Notifier<std::optional<settings::ArgbColor>>::Subscription accentSubscription_;
   bool encryptionBusy_ = false;
+  int keyNamesRevision_ = 0;
 };
 
 }  // namespace vellicor::ui

@@ -19,8 +19,10 @@ QtTranslationLoader::QtTranslationLoader(i18n::TranslationScope& scope, QString 
       directory_(directory.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath)
                                      : std::move(directory)) {
   load(scope_.appLocale());
-  connect(&scope_, &i18n::TranslationScope::languageChanged, this,
-          [this] { load(scope_.appLocale()); });
+  connect(&scope_, &i18n::TranslationScope::languageChanged, this, [this] {
+    load(scope_.appLocale());
+    emit installedChanged();
+  });
 }
 
 QtTranslationLoader::~QtTranslationLoader() {

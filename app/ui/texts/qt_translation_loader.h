@@ -33,6 +33,10 @@ class QtTranslationLoader : public QObject {
   // empty for English, whose texts Qt has built in.
   static QString catalogueSuffix(i18n::AppLocale locale);
 
+ signals:
+  // The catalogues of a new language are in place: Qt's own texts read now are in it.
+  void installedChanged();
+
  private:
   void load(i18n::AppLocale locale);
   void uninstall();

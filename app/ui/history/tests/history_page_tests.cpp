@@ -530,20 +530,5 @@ TEST_F(HistoryPageTest, TheTypeButtonsTooltipIsTheEntrysDescription) {
   EXPECT_EQ(type->property("toolTipText").toString(), "");
 }
 
-TEST_F(HistoryPageTest, ErrorsShowInTheSnackBarForFourSeconds) {
-  show(texts({1}));
-  QQuickItem* bar = named(QStringLiteral("errorSnackBar"));
-  ASSERT_NE(bar, nullptr);
-  EXPECT_FALSE(bar->isVisible());
-  controller.showErrorSnackBar(QStringLiteral("first failure"));
-  controller.showErrorSnackBar(QStringLiteral("Cannot share: no mail program"));
-  EXPECT_TRUE(bar->isVisible());
-  EXPECT_EQ(bar->property("message").toString(), "Cannot share: no mail program");
-  EXPECT_EQ(bar->y() + bar->height(), view.rootObject()->height());  // docked at the bottom
-  QTest::qWait(3500);
-  EXPECT_TRUE(bar->isVisible());
-  EXPECT_TRUE(waitFor([&] { return !bar->isVisible(); }, 1500));
-}
-
 }  // namespace
 }  // namespace vellicor::ui

@@ -32,9 +32,12 @@ Item {
             color: Theme.onSurfaceVariant
         }
         Button {
+            objectName: overlay.objectName + "Button"
             anchors.horizontalCenter: parent.horizontalCenter
             visible: overlay.buttonText.length > 0
             flat: true
+            // Like the page's other buttons: the keys stay with the list and the search.
+            focusPolicy: Qt.NoFocus
             text: overlay.buttonText
             enabled: overlay.shown
             onClicked: overlay.buttonClicked()

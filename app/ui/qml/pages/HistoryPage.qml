@@ -18,6 +18,11 @@ Page {
     // turns an empty list into "No matching items".
     property bool searchOpen: Search.searchOpen
     property alias list: historyList
+    // Where the window's keys go while this page is on top: the search field while search is
+    // open, else the list; both hand them to the key handler.
+    readonly property Item keyReceiver: searchOpen && bottomBarLoader.item
+                                        && bottomBarLoader.item.keyReceiver
+                                        ? bottomBarLoader.item.keyReceiver : historyList
 
     // Room for four lines of body text; the height of every card's preview.
     readonly property real previewHeight: 4 * Theme.lineHeight("bodyMedium")
@@ -42,11 +47,6 @@ Page {
         scrollAnimation.restart();
     }
 
-    // Shows `message` in the error snack bar, replacing the one shown now.
-    function showErrorSnackBar(message) {
-        snackBar.show(message);
-    }
-
     background: Rectangle { color: Theme.withAlpha(Theme.surface, 0.39) }
 
     Component {
@@ -57,7 +57,6 @@ Page {
     Connections {
         target: HistoryController
         function onScrollToTopRequested() { page.scrollToTop(); }
-        function onErrorSnackBarRequested(message) { page.showErrorSnackBar(message); }
     }
 
     Loader {
@@ -168,8 +167,4 @@ Page {
         anchors.fill: parent
         historyPage: page
     }
-    ErrorSnackBar {
-        id: snackBar
-
-        objectName: "errorSnackBar"    }
 }

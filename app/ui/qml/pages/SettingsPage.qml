@@ -62,13 +62,6 @@ Page {
             logoPreload.pushWhenLoaded = true;
     }
 
-    Connections {
-        target: SettingsActions
-        function onErrorRaised(message) {
-            errorTip.show(message, 4000);
-        }
-    }
-
     // The logo of the About screen, loaded before the screen is pushed.
     Image {
         id: logoPreload
@@ -83,14 +76,6 @@ Page {
                 Navigator.push("AboutPage");
             }
         }
-    }
-
-    ToolTip {
-        id: errorTip
-
-        objectName: "errorMessage"
-        x: (page.width - width) / 2
-        y: page.height - height - Theme.spacingLarge
     }
 
     Flickable {

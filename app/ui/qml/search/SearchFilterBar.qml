@@ -13,6 +13,8 @@ FocusScope {
     readonly property real windowWidth: Window.window ? Window.window.width : width
     // Under a pushed page the keys are the app's own.
     readonly property bool onTop: !historyPage || historyPage.StackView.status === StackView.Active
+    // The page's key receiver while the bar is open.
+    readonly property Item keyReceiver: field
 
     function handle(event, release) {
         event.accepted = bar.onTop && Search.handleKey(event.key, event.text, event.modifiers,

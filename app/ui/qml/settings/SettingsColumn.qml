@@ -87,7 +87,8 @@ ColumnLayout {
             iconName: "showHotkey"
             title: Tr.tray.show
             hotkeyRow: "showMain"
-            hotkey: Settings.showHotkeyMain, SettingsActions.storedHotkey(hotkeyRow)
+            hotkey: Settings.showHotkeyMain, SettingsActions.keyNamesRevision,
+                    SettingsActions.storedHotkey(hotkeyRow)
             onChanged: hotkey => SettingsActions.setHotkey(hotkeyRow, hotkey)
         }
 
@@ -96,7 +97,8 @@ ColumnLayout {
             iconName: "pastePrevious"
             title: Tr.hotkeys.pastePrevious
             hotkeyRow: "pastePrevious"
-            hotkey: Settings.pastePreviousHotkey, SettingsActions.storedHotkey(hotkeyRow)
+            hotkey: Settings.pastePreviousHotkey, SettingsActions.keyNamesRevision,
+                    SettingsActions.storedHotkey(hotkeyRow)
             onChanged: hotkey => SettingsActions.setHotkey(hotkeyRow, hotkey)
         }
 
@@ -105,7 +107,8 @@ ColumnLayout {
             iconName: "pasteSequentially"
             title: Tr.hotkeys.pasteSequentially
             hotkeyRow: "pasteSequential"
-            hotkey: Settings.pasteSequentialHotkey, SettingsActions.storedHotkey(hotkeyRow)
+            hotkey: Settings.pasteSequentialHotkey, SettingsActions.keyNamesRevision,
+                    SettingsActions.storedHotkey(hotkeyRow)
             onChanged: hotkey => SettingsActions.setHotkey(hotkeyRow, hotkey)
         }
     }

@@ -77,5 +77,38 @@ TEST_F(SaveDialogTest, TheSaveDialogWritesTheTypedFileAndCancelWritesNothing) {
   EXPECT_FALSE(QFile::exists(path("cancelled.json")));
 }
 
+// The save dialog takes the focus from the pop-up, which stays up meanwhile (the export's
+// outcome is shown there); once the dialog has closed, the pop-up has the focus again.
+TEST_F(SaveDialogTest, ThePopupStaysWhileTheSaveDialogIsOpenAndHasTheFocusAfterIt) {
+  writePreferences({});
+  start();
+  window_.requestActivate();
+  ASSERT_TRUE(waitFor([&] { return window_.isActive(); }));
+  // The "Edit Translation" button's call (the language dialog is the test's above: a second
+  // one in this process can crash Qt 6.4's font fallback).
+  QObject* actions =
+      app().qmlEngine()->rootContext()->contextProperty("SettingsActions").value<QObject*>();
+  QMetaObject::invokeMethod(actions, "exportTranslationToChosenFile");
+  QQuickWindow* dialog = nullptr;
+  ASSERT_TRUE(waitFor([&] {
+    dialog = app().saveFileDialog() != nullptr ? app().saveFileDialog()->window() : nullptr;
+    return dialog != nullptr && dialog->isActive();
+  }));
+  pump(1000);  // a hide on the lost focus would have run by now
+  EXPECT_TRUE(window_.isVisible()) << "the pop-up hid behind the save dialog";
+
+  QQuickItem* cancel = findFirstItem(dialog->contentItem(), [](QQuickItem* item) {
+    return item->inherits("QQuickAbstractButton") && item->isVisible() &&
+           item->property("text").toString() == "Cancel";
+  });
+  ASSERT_NE(cancel, nullptr);
+  QTest::mouseClick(
+      dialog, Qt::LeftButton, Qt::NoModifier,
+      cancel->mapToScene(QPointF(cancel->width() / 2, cancel->height() / 2)).toPoint());
+  EXPECT_TRUE(waitFor([&] { return app().saveFileDialog()->window() == nullptr; }));
+  EXPECT_TRUE(waitFor([&] { return window_.isVisible() && window_.isActive(); }))
+      << "visible " << window_.isVisible() << ", active " << window_.isActive();
+}
+
 }  // namespace
 }  // namespace vellicor::app::testing

@@ -6,6 +6,8 @@
 
 #include "core/settings/settings_state.h"
 #include "i18n/translation_assets.h"
+#include "i18n/translation_registry.h"
+#include "ui/history/history_controller.h"
 
 #include <QClipboard>
 #include <QDate>
@@ -204,6 +206,103 @@ TEST_F(SettingsDialogsTest, AccentColourChangesLiveAndCancelRestoresNone) {
   ASSERT_TRUE(waitFor([&] { return item("colorWheel") == nullptr; }));
   EXPECT_EQ(settings().primaryColor->argb, 0xFF3366CCu);
   EXPECT_EQ(inside(item("colorRow"), "subtitle")->property("text").toString(), "Custom");
+}
+
+// The hotkey rows name their keys in the language just chosen, not in the one before.
+TEST_F(SettingsDialogsTest, HotkeyKeyNamesFollowTheLanguageAtOnce) {
+  writePreferences(R"("locale": {"text": "es"})");
+  start();
+  openSettings();
+  const auto caps = [&] {
+    QStringList texts;
+    QQuickItem* row = item("showHotkeyRow");
+    QQuickItem* keys = row != nullptr ? inside(row, "keyCaps") : nullptr;
+    findFirstItem(keys, [&](QQuickItem* i) {
+      if (i->inherits("QQuickText")) {
+        texts.append(i->property("text").toString());
+      }
+      return false;
+    });
+    return texts;
+  };
+  const QString spanishShift = QCoreApplication::translate("QShortcut", "Shift");
+  ASSERT_NE(spanishShift, "Shift") << "qtbase_es.qm not installed?";
+  EXPECT_TRUE(waitFor([&] { return caps().contains(spanishShift); }))
+      << caps().join(' ').toStdString();
+
+  // What the language dialog's row does (the dialog itself, with every language's name, is
+  // opened by the Arabic test: a second one in this process can crash Qt 6.4's font fallback).
+  QMetaObject::invokeMethod(actions(), "selectLanguage", Q_ARG(QString, "fi"));
+  ASSERT_TRUE(waitFor([&] { return settings().locale == i18n::AppLocale::fi; }));
+  ASSERT_TRUE(
+      waitFor([&] { return app().languages()->currentAppLocale() == i18n::AppLocale::fi; }));
+  const QString finnishShift = QCoreApplication::translate("QShortcut", "Shift");
+  ASSERT_NE(finnishShift, spanishShift) << "qtbase_fi.qm not installed?";
+  EXPECT_TRUE(waitFor([&] { return caps().contains(finnishShift); }, 2000))
+      << caps().join(' ').toStdString();
+  EXPECT_FALSE(caps().contains(spanishShift));
+}
+
+// Every screen's errors show in the window's one snack bar: docked at the bottom over the page
+// on top and over an open dialog (which stays open when the bar is closed), in the error
+// colour; the next error replaces the shown one, which goes after 4 s.
+TEST_F(SettingsDialogsTest, ErrorsOfEveryScreenShowInTheSnackBarOverPagesAndDialogs) {
+  writePreferences({});
+  start();
+  auto* history = qobject_cast<ui::HistoryController*>(
+      app().qmlEngine()->rootContext()->contextProperty("HistoryController").value<QObject*>());
+  ASSERT_NE(history, nullptr);
+  const QColor errorColour = app()
+                                 .qmlEngine()
+                                 ->rootContext()
+                                 ->contextProperty("Theme")
+                                 .value<QObject*>()
+                                 ->property("error")
+                                 .value<QColor>();
+  const auto shown = [&](QQuickItem* bar) {
+    return bar != nullptr && bar->isVisible() && bar->height() > 0;
+  };
+  const auto message = [&](QQuickItem* bar) { return bar->property("message").toString(); };
+  const auto failExport = [&] {
+    bool written = true;
+    QMetaObject::invokeMethod(actions(), "exportTranslation", Q_RETURN_ARG(bool, written),
+                              Q_ARG(QUrl, QUrl::fromLocalFile(home_.path())));
+    EXPECT_FALSE(written);
+  };
+
+  // On the history page: the next error replaces the shown one, which stays for 4 s.
+  ensureShown();
+  history->showErrorSnackBar(QStringLiteral("first failure"));
+  history->showErrorSnackBar(QStringLiteral("Cannot share: no mail program"));
+  QQuickItem* bar = waitItem("errorSnackBar", 2000);
+  ASSERT_TRUE(shown(bar));
+  EXPECT_EQ(message(bar), "Cannot share: no mail program");
+  EXPECT_EQ(bar->mapToScene(QPointF(0, bar->height())).y(), window_.height());
+  EXPECT_EQ(bar->width(), window_.width());
+  EXPECT_EQ(bar->property("color").value<QColor>(), errorColour);
+  QTest::qWait(3500);
+  EXPECT_TRUE(shown(bar));
+  EXPECT_TRUE(waitFor([&] { return !shown(item("errorSnackBar")); }, 1500));
+
+  // On the settings page: a failed export (the chosen file is a folder).
+  openSettings();
+  failExport();
+  bar = waitItem("errorSnackBar", 2000);
+  ASSERT_TRUE(shown(bar));
+  EXPECT_TRUE(message(bar).startsWith(home_.path())) << message(bar).toStdString();
+  EXPECT_EQ(bar->mapToScene(QPointF(0, bar->height())).y(), window_.height());
+  EXPECT_EQ(item("errorMessage"), nullptr);  // no tooltip besides
+
+  // Over a dialog: the bar is on top and its close button closes only the bar.
+  ASSERT_NE(tapUntilShown("historyDepthRow", "limitField"), nullptr);
+  settle();
+  failExport();
+  bar = waitItem("errorSnackBar", 2000);
+  ASSERT_TRUE(shown(bar));
+  tap("errorSnackBarClose");
+  EXPECT_TRUE(waitFor([&] { return !shown(item("errorSnackBar")); }, 2000));
+  QTest::qWait(300);
+  EXPECT_NE(item("limitField"), nullptr) << "the dialog closed with the bar";
 }
 
 TEST_F(SettingsDialogsTest, VersionAndOwnershipLines) {
