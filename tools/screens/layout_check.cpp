@@ -62,8 +62,7 @@ bool isEffect(const QQuickItem* item) {
 bool coversByDesign(const QQuickItem* item) {
   const QQuickItem* parent = item->parentItem();
   return item->objectName() == QStringLiteral("moreCover") ||
-         (parent != nullptr && parent->inherits("QQuickControl") &&
-          parent->property("background").value<QQuickItem*>() == item);
+         (parent != nullptr && parent->property("background").value<QQuickItem*>() == item);
 }
 
 // Centred on a point of its parent's edge by design: the colour wheel's markers.
@@ -194,7 +193,13 @@ class Walk {
       }
     }
     const bool overlay = item->inherits("QQuickOverlay");
+    // A clipping item that is no scroll view shows only what lies inside it (a card growing in
+    // or shrinking away).
+    const bool clips = item->clip() && !item->inherits("QQuickFlickable");
     for (QQuickItem* child : children) {
+      if (clips) {
+        continue;
+      }
       if (overlay) {
         inside(child, item, false);
       } else if ((ours(child) || isText(child)) && !isEffect(child) && !straddlesByDesign(child)) {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 
 // A wrapping label that never splits a word: a word wider than the label's room makes the font
 // smaller, just enough for it (down to `minimumPixelSize`). Scripts written without spaces
@@ -18,13 +19,15 @@ Label {
                    .reduce((longest, w) => w.length > longest.length ? w : longest, "");
     }
 
+    // Told to the layout as it changes: its font follows its width.
+    Layout.preferredHeight: implicitHeight
     wrapMode: Text.Wrap
-    font.family: baseFont.family
-    font.weight: baseFont.weight
-    font.letterSpacing: baseFont.letterSpacing
-    font.pixelSize: _room > 0 && wordWidth > _room
-                    ? Math.max(minimumPixelSize, Math.floor(baseFont.pixelSize * _room / wordWidth))
-                    : baseFont.pixelSize
+    font: _room > 0 && wordWidth > _room
+          ? Qt.font({family: baseFont.family, weight: baseFont.weight,
+                     letterSpacing: baseFont.letterSpacing,
+                     pixelSize: Math.max(minimumPixelSize,
+                                         Math.floor(baseFont.pixelSize * _room / wordWidth))})
+          : baseFont
 
     TextMetrics {
         id: word
