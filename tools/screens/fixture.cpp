@@ -64,9 +64,19 @@ QList<ClipboardEntryFile> makeFiles(const QString& filesDir) {
   if (!picture(800, 600).save(photo)) {
     throw std::runtime_error("cannot write " + photo.toStdString());
   }
-  return {{.path = report, .isDirectory = false},
-          {.path = photo, .isDirectory = false},
-          {.path = dir.filePath(QStringLiteral("Holiday photos")), .isDirectory = true}};
+  QList<ClipboardEntryFile> files{
+      {.path = report, .isDirectory = false},
+      {.path = photo, .isDirectory = false},
+      {.path = dir.filePath(QStringLiteral("Holiday photos")), .isDirectory = true}};
+  // More than a card has room for: the row ends in "+N". One in a folder with a dot in its
+  // name and none in its own.
+  dir.mkpath(QStringLiteral("v.1"));
+  for (const char* name : {"notes.txt", "budget.xlsx", "v.1/ab"}) {
+    const QString path = dir.filePath(QString::fromLatin1(name));
+    writeFile(path, QByteArrayLiteral("fixture\n"));
+    files.append({.path = path, .isDirectory = false});
+  }
+  return files;
 }
 
 QString longText() {
@@ -107,6 +117,11 @@ QList<ClipboardEntry> historyEntries(const QString& imagesDir, const QString& fi
        .appName = QStringLiteral("Image Viewer")},
       3 * 3600);
   add({.files = makeFiles(filesDir), .appName = QStringLiteral("Files")}, 26 * 3600);
+  add({.text = QStringLiteral("Jane Doe\n12 Main Street\nSpringfield\nIL 62701\nUnited States\n"
+                              "+1 555 0100"),
+       .appName = QStringLiteral("Contacts")},
+      2 * 86400);
+  add({.text = QStringLiteral("     "), .appName = QStringLiteral("Text Editor")}, 2 * 86400 + 60);
   add({.text = QStringLiteral("for (const auto& entry : history) {\n  show(entry);\n}"),
        .appName = QStringLiteral("Terminal"),
        .isFavorite = true},

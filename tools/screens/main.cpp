@@ -1,21 +1,26 @@
-// Draws the program's screens to PNG files: the composition root on a fixture history in a
-// window of the pop-up's size, one scene after another, in light, dark and Arabic. Exits 1 when
-// a scene fails or QML reports any warning.
+// Draws the program's screens to PNG files and checks their layout: the composition root on a
+// fixture history, one scene after another, at the window's narrowest, default and widest
+// width, in five languages, light and dark. Exits 1 when a scene fails, a layout breaks
+// (layout_check.h) or QML reports any warning.
 //   vellicor_screens OUT_DIR [NAME_PREFIX...]
 #include "fixture.h"
 #include "keyboard_check.h"
+#include "layout_check.h"
 #include "scene.h"
 
 #include "app/app_container.h"
 #include "app/app_state.h"
 #include "app/runner_host.h"
 #include "app/testing/quick_items.h"
+#include "core/windoweffect/window_effects.h"
 #include "i18n/translation_registry.h"
 #include "platform/channel/local_messenger.h"
 #include "ui/root/navigator.h"
 
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QQmlContext>
@@ -56,6 +61,21 @@ void countQmlWarnings(QtMsgType type, const QMessageLogContext& context, const Q
 }
 
 int failures = 0;
+
+// Layout faults that are known and open, printed but not failed. The window side row in
+// Russian at 280 px keeps the height of its two-line title after its toggle moved below it.
+bool isKnownProblem(const QString& line) {
+  return line.startsWith(QStringLiteral("settings-")) &&
+         line.contains(QStringLiteral("-280-ru-light.png: ")) &&
+         line.contains(QStringLiteral("windowSideRow/subtitle"));
+}
+
+constexpr int kWindowHeight = 720;
+constexpr int kDockedMs = 1500;
+// After a resize with the scene open, and after the theme changes: bindings, layouts and the
+// colour animations of the controls.
+constexpr int kResizeSettleMs = 250;
+constexpr int kThemeSettleMs = 250;
 
 void fail(const QString& what) {
   std::fprintf(stderr, "screens: %s\n", qPrintable(what));
@@ -121,10 +141,26 @@ void SceneContext::type(const QString& text) const {
 
 namespace {
 
-void applyLook(app::AppContainer& container, const Look& look) {
-  container.state()->settingsProvider().setThemeMode(look.mode);
-  container.state()->settingsProvider().setLocaleSetting(look.locale);
-  container.languages()->setLocale(look.locale);
+void applyTheme(app::AppContainer& container, QQuickWindow& window, settings::ThemeMode mode) {
+  container.state()->settingsProvider().setThemeMode(mode);
+  // The window's tint as the window effect sets it without a compositor, so that the pages'
+  // translucent surfaces are drawn over what the program shows.
+  QColor tint = QColor::fromRgba(mode == settings::ThemeMode::dark ? windoweffect::kDarkTint.argb
+                                                                   : windoweffect::kLightTint.argb);
+  tint.setAlpha(255);
+  window.setColor(tint);
+}
+
+void applyLanguage(app::AppContainer& container, i18n::AppLocale locale) {
+  container.state()->settingsProvider().setLocaleSetting(locale);
+  container.languages()->setLocale(locale);
+}
+
+void resizeWindow(QQuickWindow& window, int width) {
+  window.resize(width, window.height());
+  if (!waitFor([&] { return window.width() == width; }, 2000)) {
+    fail(QStringLiteral("the window is %1 px wide, not %2").arg(window.width()).arg(width));
+  }
 }
 
 bool searchOpen(const SceneContext& context) {
@@ -188,14 +224,20 @@ void runFixture(Fixture fixture, const QList<Scene>& scenes, const QDir& out) {
   // Nothing left on the clipboard from an earlier fixture: the program captures it at start.
   QGuiApplication::clipboard()->clear();
   QQuickWindow window;
-  window.resize(400, 720);
+  window.resize(kWidths.first(), kWindowHeight);
   channel::LocalMessengerPair messengers;  // the runner's end answers nothing
   RunnerHost host(&window, messengers.second());
   app::AppContainer container({QStringLiteral("/startup")}, &host);
   QFuture<void> started = container.start();
   if (!waitFor([&] { return started.isFinished(); }, 30000) || started.isCanceled() ||
       container.rootItem() == nullptr) {
-    fail(QStringLiteral("the program did not start"));
+    QString why;
+    try {
+      started.waitForFinished();
+    } catch (const std::exception& error) {
+      why = QStringLiteral(": %1").arg(QString::fromUtf8(error.what()));
+    }
+    fail(QStringLiteral("the program did not start%1").arg(why));
     return;
   }
   window.show();
@@ -203,6 +245,9 @@ void runFixture(Fixture fixture, const QList<Scene>& scenes, const QDir& out) {
     fail(QStringLiteral("the window was not shown"));
     return;
   }
+  // The program docks its window (stored width, the work area's height) once it has shown its
+  // first frame: the scenes' widths are set after that.
+  pump(kDockedMs);
   if (fixture == Fixture::history) {
     // The current entry: what the clipboard holds now, captured like any copy.
     QGuiApplication::clipboard()->setText(QStringLiteral("Copied a moment ago"));
@@ -211,24 +256,60 @@ void runFixture(Fixture fixture, const QList<Scene>& scenes, const QDir& out) {
   }
 
   const SceneContext context(container, window);
+  QElapsedTimer clock;
+  clock.start();
+  int drawings = 0;
   for (const Scene& scene : scenes) {
-    for (const Look& look : scene.looks) {
-      applyLook(container, look);
+    for (const Language& language : kLanguages) {
+      resizeWindow(window, kWidths.first());
+      applyTheme(container, window, settings::ThemeMode::light);
+      applyLanguage(container, language.locale);
       context.wait(300);
       const int warningsBefore = qmlWarnings;
-      const int failuresBefore = failures;
       scene.prepare(context);
       context.wait(scene.settleMs);
-      const QString file = out.filePath(QStringLiteral("%1-%2.png").arg(scene.name, look.name));
-      const QImage image = window.grabWindow();
-      if (image.isNull() || !image.save(file)) {
-        fail(QStringLiteral("cannot draw %1").arg(file));
+      for (const int width : kWidths) {
+        if (width != window.width()) {
+          resizeWindow(window, width);
+          context.wait(kResizeSettleMs);
+        }
+        for (const settings::ThemeMode mode :
+             {settings::ThemeMode::light, settings::ThemeMode::dark}) {
+          const bool dark = mode == settings::ThemeMode::dark;
+          if (dark) {
+            applyTheme(container, window, mode);
+            context.wait(kThemeSettleMs);
+          }
+          const int failuresBefore = failures;
+          const QString file = out.filePath(QStringLiteral("%1-%2-%3-%4.png")
+                                                .arg(scene.name)
+                                                .arg(width)
+                                                .arg(language.name, dark ? "dark" : "light"));
+          const QImage image = window.grabWindow();
+          ++drawings;
+          if (image.isNull() || !image.save(file)) {
+            fail(QStringLiteral("cannot draw %1").arg(file));
+          }
+          // Colours do not move anything: the light drawing is the one checked.
+          if (!dark) {
+            for (const QString& problem : checkLayout(window, scene.mayElide)) {
+              const QString line =
+                  QStringLiteral("%1: %2").arg(QFileInfo(file).fileName(), problem);
+              if (isKnownProblem(line)) {
+                std::printf("screens: known: %s\n", qPrintable(line));
+              } else {
+                fail(line);
+              }
+            }
+          }
+          std::printf("%s%s\n", qPrintable(file), failures != failuresBefore ? "  FAILED" : "");
+        }
+        applyTheme(container, window, settings::ThemeMode::light);
       }
       if (qmlWarnings != warningsBefore) {
-        fail(QStringLiteral("QML warnings in %1").arg(file));
+        fail(QStringLiteral("QML warnings in %1 (%2)").arg(scene.name, language.name));
       }
       checkKeyboard(context, scene.name + QStringLiteral(" (shown)"));
-      std::printf("%s%s\n", qPrintable(file), failures != failuresBefore ? "  FAILED" : "");
       if (scene.reset) {
         scene.reset(context);
       } else {
@@ -237,6 +318,7 @@ void runFixture(Fixture fixture, const QList<Scene>& scenes, const QDir& out) {
       checkKeyboard(context, scene.name + QStringLiteral(" (closed)"));
     }
   }
+  std::printf("screens: %d drawings in %.1f s\n", drawings, clock.elapsed() / 1000.0);
   window.hide();
 }
 

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPointF>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -24,16 +25,22 @@ namespace vellicor::screens {
 // favourite, the current entry) or none at all.
 enum class Fixture { history, empty };
 
-// The theme and language a scene is drawn in.
-struct Look {
-  QString name;  // file-name suffix
-  settings::ThemeMode mode;
+// A language a scene is drawn in.
+struct Language {
+  QString name;  // file-name part
   i18n::AppLocale locale;
 };
 
-const Look kLight{QStringLiteral("light"), settings::ThemeMode::light, i18n::AppLocale::en};
-const Look kDark{QStringLiteral("dark"), settings::ThemeMode::dark, i18n::AppLocale::en};
-const Look kArabic{QStringLiteral("arabic"), settings::ThemeMode::light, i18n::AppLocale::ar};
+// Every scene is drawn at each of these window widths (the narrowest the window may be, its
+// default, its widest), in each of these languages (long words, right to left, no spaces
+// between words, another script), each in light and in dark: <name>-<width>-<language>-
+// <light|dark>.png. The layout check runs on each drawing.
+inline const QList<int> kWidths{280, 400, 650};
+inline const QList<Language> kLanguages{{QStringLiteral("en"), i18n::AppLocale::en},
+                                        {QStringLiteral("de"), i18n::AppLocale::de},
+                                        {QStringLiteral("ar"), i18n::AppLocale::ar},
+                                        {QStringLiteral("ja"), i18n::AppLocale::ja},
+                                        {QStringLiteral("ru"), i18n::AppLocale::ru}};
 
 // What a scene can do to the running program before it is drawn.
 class SceneContext {
@@ -64,17 +71,19 @@ class SceneContext {
   QQuickWindow& window_;
 };
 
-// One screenshot per look: <name>-<look>.png. `prepare` runs after the look is applied with the
-// history page shown; the harness then waits `settleMs` and draws the window. After the drawing
-// the harness returns to the history page (pops every pushed page and sends Escape twice)
-// unless `reset` is given.
+// Drawn once per language, width and theme. `prepare` runs once per language, with the
+// language applied, the history page shown and the window at the first width; the harness then
+// waits `settleMs`, and for each width (resizing the window with the scene open) draws the
+// window light and dark and checks its layout (layout_check.h; `mayElide` names further texts
+// the scene lets be cut). Afterwards the harness returns to the history page (pops every
+// pushed page and sends Escape twice) unless `reset` is given.
 struct Scene {
   QString name;
   std::function<void(const SceneContext&)> prepare = [](const SceneContext&) {};
   Fixture fixture = Fixture::history;
-  QList<Look> looks{kLight, kDark, kArabic};
   int settleMs = 700;
   std::function<void(const SceneContext&)> reset{};
+  QStringList mayElide{};
 };
 
 // Each view area registers its scenes in a file of its own.

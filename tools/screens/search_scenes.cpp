@@ -62,6 +62,14 @@ void addSearchScenes(QList<Scene>& scenes) {
                      },
                  .settleMs = 900,
                  .reset = closeSearch});
+  // Opened from the bar: the empty field shows its hint beside the magnifier.
+  scenes.append({.name = QStringLiteral("search-open"),
+                 .prepare =
+                     [](const SceneContext& context) {
+                       tintWindow(context);
+                       context.click(context.find(QStringLiteral("searchToggle")));
+                     },
+                 .reset = closeSearch});
   scenes.append({.name = QStringLiteral("search-menu"), .prepare = openMenu});
   scenes.append(
       {.name = QStringLiteral("search-clear-dialog"), .prepare = [](const SceneContext& context) {

@@ -34,16 +34,29 @@ QString relativeTimeText(const QDateTime& timestamp, const QDateTime& now,
   return texts.months(days / 30);
 }
 
+namespace {
+
+// The first 512 code units of the trimmed text, never ending in half a surrogate pair.
+QStringView previewHead(const QString& text) {
+  // Trimmed first, so that the cut keeps 512 code units of content.
+  QStringView head = QStringView(text).trimmed().left(kPreviewTextLength);
+  if (head.size() == kPreviewTextLength && head.back().isHighSurrogate()) {
+    head.chop(1);  // never half a character
+  }
+  return head;
+}
+
+bool isLineBreak(QChar c) {
+  return c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+}
+
+}  // namespace
+
 QString entryPreviewText(const records::ClipboardEntry& entry) {
   if (!entry.text) {
     return QStringLiteral("-");
   }
-  // Trimmed first, so that the cut keeps 512 code units of content.
-  const QStringView trimmed = QStringView(*entry.text).trimmed();
-  QStringView head = trimmed.left(kPreviewTextLength);
-  if (head.size() == kPreviewTextLength && head.back().isHighSurrogate()) {
-    head.chop(1);  // never half a character
-  }
+  const QStringView head = previewHead(*entry.text);
   QString result;
   result.reserve(head.size());
   bool inSpace = false;
@@ -61,6 +74,39 @@ QString entryPreviewText(const records::ClipboardEntry& entry) {
   return result;
 }
 
+QString entryPreviewLines(const records::ClipboardEntry& entry) {
+  if (!entry.text) {
+    return QStringLiteral("-");
+  }
+  const QStringView head = previewHead(*entry.text);
+  QString result;
+  result.reserve(head.size());
+  qsizetype i = 0;
+  while (i < head.size()) {
+    if (!head[i].isSpace()) {
+      result.append(head[i++]);
+      continue;
+    }
+    // One run of white space: where its last line break is, and what follows that break.
+    qsizetype end = i;
+    qsizetype afterLastBreak = -1;
+    while (end < head.size() && head[end].isSpace()) {
+      if (isLineBreak(head[end])) {
+        afterLastBreak = end + 1;
+      }
+      ++end;
+    }
+    if (afterLastBreak < 0) {
+      result.append(u' ');
+    } else {
+      result.append(u'\n');
+      result.append(head.mid(afterLastBreak, end - afterLastBreak));  // the indentation
+    }
+    i = end;
+  }
+  return result;
+}
+
 QString fileExtension(const QString& path) {
   const qsizetype dot = path.lastIndexOf(u'.');
   return dot < 0 ? QString() : path.mid(dot + 1).toLower();
@@ -70,7 +116,7 @@ FileType fileTypeOf(const QString& path) {
   if (QFileInfo(path).isDir()) {
     return FileType::folder;
   }
-  const QString ext = fileExtension(path);
+  const QString ext = fileExtension(records::pathBaseName(path));
   static const QStringList images = {
       QStringLiteral("bmp"),  QStringLiteral("jpg"), QStringLiteral("jpeg"),
       QStringLiteral("heic"), QStringLiteral("png"), QStringLiteral("gif"),
@@ -91,7 +137,7 @@ FileType fileTypeOf(const QString& path) {
 }
 
 QString fileExtensionLabel(const QString& path, const QString& fallback) {
-  const QString ext = fileExtension(path);
+  const QString ext = fileExtension(records::pathBaseName(path));
   return ext.isEmpty() || ext.size() > 5 ? fallback : ext.toUpper();
 }
 

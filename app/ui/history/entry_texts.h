@@ -27,15 +27,23 @@ QString relativeTimeText(const QDateTime& timestamp, const QDateTime& now,
 QString entryPreviewText(const records::ClipboardEntry& entry);
 inline constexpr qsizetype kPreviewTextLength = 512;
 
+// The text a card's preview shows: as entryPreviewText, but a run of white space that holds
+// line breaks becomes one line feed followed by the indentation of the line it leads to, so
+// that code, addresses and lists keep their lines (blank lines are dropped). "\r\n" and
+// "\r" count as line breaks.
+QString entryPreviewLines(const records::ClipboardEntry& entry);
+
 // The text after the last "." of the whole path, lower-cased; "" without a ".".
 QString fileExtension(const QString& path);
 
 enum class FileType { folder, image, video, pdf, text, other };
-// `folder` for an existing directory on disk; otherwise by fileExtension.
+// `folder` for an existing directory on disk; otherwise by the extension of the file's own
+// name (fileExtension of the last path component).
 FileType fileTypeOf(const QString& path);
 
-// What a file chip shows instead of a thumbnail: the extension in upper case, or
-// `fallback` ("File") when it is empty or longer than 5 characters.
+// What a file chip shows instead of a thumbnail: the extension of the file's own name (a dot
+// in a folder's name does not count) in upper case, or `fallback` ("File") when it is empty
+// or longer than 5 characters.
 QString fileExtensionLabel(const QString& path, const QString& fallback);
 
 // Opens an image file for reading (on a pool thread: must be thread-safe); nullptr when it

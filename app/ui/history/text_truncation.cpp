@@ -44,9 +44,7 @@ QString truncateToLines(const QString& text, const QFont& font, qreal width, int
       return text;
     }
   }
-  QString result = text;
-  result.insert(at, QChar(0x2026));
-  return result;
+  return text.left(at) + QChar(0x2026);
 }
 
 }  // namespace vellicor::ui

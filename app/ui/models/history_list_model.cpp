@@ -81,7 +81,7 @@ QVariant HistoryListModel::data(const QModelIndex& index, int role) const {
     case HashRole:
       return QString::number(entry.hash);
     case PreviewTextRole:
-      return entry.id < 0 ? QString() : entryPreviewText(entry);
+      return entry.id < 0 ? QString() : entryPreviewLines(entry);
     case IsExampleRole:
       return entry.id < 0;
     case IsCurrentRole:

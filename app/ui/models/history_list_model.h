@@ -47,7 +47,7 @@ class HistoryListModel : public QAbstractListModel {
     TimestampRole,  // QDateTime (UTC)
     IsTextCappedRole,
     HashRole,         // the content hash as a decimal text (QML numbers are doubles)
-    PreviewTextRole,  // entryPreviewText: one line of at most 512 code units
+    PreviewTextRole,  // entryPreviewLines: at most 512 code units, line breaks kept
     IsExampleRole,    // a welcome row (negative id)
     IsCurrentRole,    // the entry is on the clipboard now
   };

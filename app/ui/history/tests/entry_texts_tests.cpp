@@ -78,6 +78,27 @@ TEST(EntryTextsTest, PreviewTextIsOneTrimmedLineOfAtMost512CodeUnits) {
   EXPECT_EQ(entryPreviewText(textEntry(emoji)), QString(511, u'x'));
 }
 
+TEST(EntryTextsTest, PreviewLinesKeepLineBreaksAndIndentation) {
+  const struct {
+    const char* text;
+    const char* preview;
+  } cases[] = {
+      {"  a\n\tb  ", "a\n\tb"},
+      {"Jane Doe\r\n12 Main St  \r\nSpringfield", "Jane Doe\n12 Main St\nSpringfield"},
+      {"if (x) {\n    call();\n}", "if (x) {\n    call();\n}"},
+      {"one\n\n\n  two", "one\n  two"},  // blank lines go, the indentation stays
+      {"a  \t b", "a b"},
+      {"old\rmac", "old\nmac"},
+      {" \n\t ", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(entryPreviewLines(textEntry(QString::fromUtf8(c.text))), QString::fromUtf8(c.preview))
+        << c.text;
+  }
+  EXPECT_EQ(entryPreviewLines(textEntry(std::nullopt)), "-");
+  EXPECT_EQ(entryPreviewLines(textEntry(QString(600, u'x'))), QString(512, u'x'));
+}
+
 TEST(EntryTextsTest, FileExtensionsAndChipLabels) {
   const struct {
     const char* path;
@@ -89,6 +110,8 @@ TEST(EntryTextsTest, FileExtensionsAndChipLabels) {
       {"/home/me/Makefile", "", "File"},
       {"/home/me/data.tar.gz", "gz", "GZ"},
       {"/home/me.d/Makefile", "d/makefile", "File"},  // the whole path is searched
+      {"/home/v.1/ab", "1/ab", "File"},               // the chip reads the file's own name
+      {"/home/v.1/ab.md", "md", "MD"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(fileExtension(QString::fromUtf8(c.path)), c.extension) << c.path;
@@ -99,6 +122,7 @@ TEST(EntryTextsTest, FileExtensionsAndChipLabels) {
   EXPECT_EQ(fileTypeOf(QStringLiteral("/x/clip.mov")), FileType::video);
   EXPECT_EQ(fileTypeOf(QStringLiteral("/x/a.txt")), FileType::text);
   EXPECT_EQ(fileTypeOf(QStringLiteral("/x/a")), FileType::other);
+  EXPECT_EQ(fileTypeOf(QStringLiteral("/x/shots.png/notes")), FileType::other);
   EXPECT_EQ(fileTypeOf(QDir::tempPath()), FileType::folder);
 }
 

@@ -30,6 +30,8 @@
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
 
+#include <functional>
+
 Q_IMPORT_QML_PLUGIN(VellicorPlugin)
 
 namespace vellicor::ui {
@@ -524,10 +526,123 @@ TEST_F(HistoryPageTest, TheTypeButtonsTooltipIsTheEntrysDescription) {
   QQuickItem* type = hoverType(0);
   EXPECT_TRUE(waitFor(
       [&] { return type->property("toolTipText").toString() == "/home/me/a.txt\n/home/me/b"; }));
+  // A long text's tooltip: a few lines at most, elided, within the window.
+  QString longText;
+  for (int line = 0; line < 40; ++line) {
+    longText += QStringLiteral("line %1 of a long text that goes on and on\n").arg(line);
+  }
+  setHistory({text(5, longText), files, image(2, QStringLiteral("shot.png")), text(1)});
+  QTest::qWait(600);  // the new card has grown in
+  clock.advance(HistoryController::kAnimatingMs);
+  QQuickItem* longType = hoverType(0);
+  QQuickItem* tipText = nullptr;
+  EXPECT_TRUE(waitFor([&] {
+    tipText = named(QStringLiteral("toolTipText"), longType);
+    return tipText != nullptr && tipText->isVisible();
+  }));
+  ASSERT_NE(tipText, nullptr);
+  EXPECT_LE(tipText->property("lineCount").toInt(), 6);
+  EXPECT_TRUE(tipText->property("truncated").toBool());
+  EXPECT_LE(tipText->mapRectToScene({0, 0, tipText->width(), tipText->height()}).width(),
+            view.width());
   // While the list animates there is no tooltip, and no description is asked for.
   setHistory({text(4), files, text(2), text(1)});
   EXPECT_TRUE(controller.listAnimating());
   EXPECT_EQ(type->property("toolTipText").toString(), "");
+}
+
+TEST_F(HistoryPageTest, TextPreviewsKeepTheirLinesUpToFour) {
+  show({text(2, QStringLiteral("one\ntwo\nthree\nfour\nfive\nsix")),
+        text(1, QStringLiteral("Jane Doe\r\n12 Main St\r\nSpringfield"))});
+  QQuickItem* six = named(QStringLiteral("previewText"), card(0));
+  QQuickItem* address = named(QStringLiteral("previewText"), card(1));
+  ASSERT_NE(six, nullptr);
+  ASSERT_NE(address, nullptr);
+  EXPECT_EQ(six->property("lineCount").toInt(), 4);
+  EXPECT_EQ(six->property("text").toString(), QString::fromUtf8("one\ntwo\nthree\nfour\u2026"));
+  EXPECT_FALSE(six->property("truncated").toBool());  // one ellipsis, not two
+  EXPECT_EQ(address->property("lineCount").toInt(), 3);
+  EXPECT_FALSE(address->property("truncated").toBool());
+}
+
+TEST_F(HistoryPageTest, WelcomeTipsAreWholeTextsInANarrowWindow) {
+  registry.setLocale(i18n::AppLocale::de);
+  show({});
+  view.resize(280, 720);
+  ASSERT_TRUE(waitFor([&] { return cardIds() == QList<qint64>{-1, -2, -3}; }));
+  QTest::qWait(50);
+  const qreal previewHeight = view.rootObject()->property("previewHeight").toReal();
+  for (int row = 0; row < 3; ++row) {
+    QQuickItem* tip = named(QStringLiteral("tipText"), card(row));
+    ASSERT_NE(tip, nullptr) << row;
+    EXPECT_FALSE(tip->property("truncated").toBool()) << row;
+    // Beyond four lines in German at this width: the card grows with the text.
+    EXPECT_GT(tip->property("lineCount").toInt(), 4) << row;
+    EXPECT_GE(tip->parentItem()->height() + 1, tip->property("contentHeight").toReal()) << row;
+    EXPECT_GT(card(row)->height(), previewHeight + 2 * 38) << row;
+  }
+}
+
+// The colour of the window at an item's point, as drawn.
+QColor drawnAt(QQuickView& view, const QQuickItem* item, QPointF at) {
+  const QImage image = view.grabWindow();
+  const QPointF point = item->mapToScene(at) * view.devicePixelRatio();
+  return image.pixelColor(point.toPoint());
+}
+
+TEST_F(HistoryPageTest, TheMoreCountSitsOnAFadeOverTheLastChips) {
+  ClipboardEntry files = text(1);
+  files.text.reset();
+  for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt", "e.txt", "f.txt", "g.txt"}) {
+    files.files.append({QStringLiteral("/home/me/") + QString::fromLatin1(name), false});
+  }
+  show({files});
+  QQuickItem* cover = named(QStringLiteral("moreCover"), card(0));
+  ASSERT_NE(cover, nullptr);
+  ASSERT_TRUE(cover->isVisible());
+  QTest::qWait(700);  // grown in and drawn
+  // Its end is the card's colour (as drawn beside the age, where nothing is on the card),
+  // over the chip below; its start lets the chip show.
+  const QColor fill = drawnAt(view, card(0), {card(0)->width() * 0.25, 12});
+  const QColor end = drawnAt(view, cover, {cover->width() * 0.9, cover->height() * 0.15});
+  const QColor start = drawnAt(view, cover, {8, cover->height() * 0.5});
+  const auto near = [](const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 &&
+           std::abs(a.blue() - b.blue()) <= 3;
+  };
+  EXPECT_TRUE(near(end, fill)) << end.name().toStdString() << " " << fill.name().toStdString();
+  EXPECT_FALSE(near(start, fill)) << start.name().toStdString();
+}
+
+TEST_F(HistoryPageTest, ChipsAndButtonsShowTextsAsWritten) {
+  ClipboardEntry files = text(2);
+  files.text.reset();
+  files.files = {{QStringLiteral("/home/v.1/ab"), false},
+                 {QStringLiteral("/srv/x.d/notes.md"), false}};
+  show({files, text(1)});
+  QStringList labels;
+  const std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+    if (item->objectName() == QStringLiteral("extensionLabel")) {
+      labels.append(item->property("text").toString());
+    }
+    for (QQuickItem* child : item->childItems()) {
+      collect(child);
+    }
+  };
+  collect(card(0));
+  EXPECT_EQ(labels, (QStringList{QStringLiteral("File"), QStringLiteral("MD")}));
+
+  QQuickItem* page = view.rootObject();
+  page->setProperty("searchOpen", true);
+  records::FilterState search = records::FilterState::defaultFilter();
+  search.searchString = QStringLiteral("no such words");
+  setHistory({files, text(1)}, search);
+  QQuickItem* button = named(QStringLiteral("noMatchingItemsButton"));
+  ASSERT_TRUE(waitFor([&] { return button->isVisible(); }));
+  const auto* content = button->property("contentItem").value<QQuickItem*>();
+  ASSERT_NE(content, nullptr);
+  EXPECT_EQ(content->property("font").value<QFont>().capitalization(), QFont::MixedCase);
+  EXPECT_EQ(content->property("text").toString(), "Clear filters");
 }
 
 }  // namespace

@@ -19,11 +19,10 @@ TEST(TextTruncationTest, AFourthLineEndingAtABreakShowsTheEllipsis) {
     QString expected;
   } cases[] = {
       {"six short lines", QStringLiteral("one\ntwo\nthree\nfour\nfive\nsix"),
-       QStringLiteral("one\ntwo\nthree\nfour") + kEllipsis + QStringLiteral("\nfive\nsix")},
+       QStringLiteral("one\ntwo\nthree\nfour") + kEllipsis},
       {"four lines fit", QStringLiteral("one\ntwo\nthree\nfour"),
        QStringLiteral("one\ntwo\nthree\nfour")},
-      {"blank lines count", QStringLiteral("a\n\n\nb\nc"),
-       QStringLiteral("a\n\n\nb") + kEllipsis + QStringLiteral("\nc")},
+      {"blank lines count", QStringLiteral("a\n\n\nb\nc"), QStringLiteral("a\n\n\nb") + kEllipsis},
       {"one long line", QString(400, u'w'), QString(400, u'w')},
   };
   for (const auto& c : cases) {
@@ -45,8 +44,7 @@ TEST(TextTruncationTest, ASoftWrappedFourthLineIsLeftToTheViewsEllipsis) {
   const qreal narrow = QFontMetricsF(font).horizontalAdvance(QStringLiteral("x x x x x x"));
   const QString cut = truncateToLines(wrapsThenBreak, font, narrow, 4);
   // "x x ..." takes two lines, then "b" and "c": the ellipsis goes after "c".
-  EXPECT_TRUE(cut.contains(QStringLiteral("c") + kEllipsis + QStringLiteral("\nd")))
-      << cut.toStdString();
+  EXPECT_TRUE(cut.endsWith(QStringLiteral("\nb\nc") + kEllipsis)) << cut.toStdString();
 }
 
 TEST(TextTruncationTest, NothingToLayOutIsLeftAlone) {

@@ -32,6 +32,7 @@ Rectangle {
                 Label {
                     Layout.fillWidth: true
                     text: entry.modelData.name
+                    wrapMode: Text.Wrap
                     font: Theme.bodyLarge
                     color: Theme.onSurface
                     horizontalAlignment: Text.AlignLeft
@@ -39,6 +40,7 @@ Rectangle {
                 Label {
                     Layout.fillWidth: true
                     text: entry.modelData.licence
+                    wrapMode: Text.Wrap
                     font: Theme.bodyMedium
                     color: Theme.onSurfaceVariant
                     horizontalAlignment: Text.AlignLeft

@@ -11,6 +11,7 @@ Button {
 
     contentItem: Label {
         text: link.text
+        wrapMode: Text.Wrap
         font: Theme.labelLarge
         color: Theme.primary
         horizontalAlignment: Text.AlignHCenter

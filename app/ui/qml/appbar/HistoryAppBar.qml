@@ -87,6 +87,9 @@ Rectangle {
             Layout.fillWidth: true
             text: Search.filterFavorites ? Tr.common.favorites : Tr.productName
             font: Theme.titleLarge
+            // The narrowest window leaves the title about its own width: smaller, not cut.
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: Theme.titleMedium.pixelSize
             color: Theme.onSurface
             elide: Text.ElideRight
             horizontalAlignment: Text.AlignLeft

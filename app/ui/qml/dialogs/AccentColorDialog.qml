@@ -23,6 +23,8 @@ AlertDialog {
 
             objectName: "colorWheel"
             Layout.alignment: Qt.AlignHCenter
+            // The dialog is as narrow as the window: the wheel shrinks with it.
+            diameter: Math.min(252, parent.width)
             color: SettingsActions.effectiveColor
             onPicked: c => SettingsActions.pickColor(c)
         }

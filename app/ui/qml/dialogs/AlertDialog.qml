@@ -6,7 +6,8 @@ import Vellicor
 
 // The toolkit's standard alert dialog as the application draws it: a modal dialog with a
 // title (and `titleActions` at its end), the content (the items declared inside it, optional)
-// and the action buttons (`actions`, DialogAction items) at its bottom end. Title and content
+// and the action buttons (`actions`, DialogAction items) at its bottom end, stacked when they
+// do not fit in one row. Title and content
 // are at most `bodyWidthLimit` wide and shrink with the window; the body scrolls when the
 // window is too low.
 //
@@ -90,11 +91,11 @@ Dialog {
             visible: dialog.title.length > 0
             spacing: 5
 
-            Label {
+            FittedLabel {
+                objectName: "dialogTitle"
                 Layout.fillWidth: true
                 text: dialog.title
-                wrapMode: Text.Wrap
-                font: Theme.headlineSmall
+                baseFont: Theme.headlineSmall
                 color: Theme.onSurface
                 horizontalAlignment: Text.AlignLeft
             }
@@ -129,11 +130,29 @@ Dialog {
             }
         }
 
-        RowLayout {
+        // The actions side by side at the end; one above the other, each at the end, when
+        // they do not fit beside each other.
+        GridLayout {
             id: actionRow
 
+            readonly property real besideWidth: {
+                let width = 0;
+                let shown = 0;
+                for (let i = 0; i < children.length; ++i) {
+                    if (children[i].visible) {
+                        width += children[i].implicitWidth;
+                        ++shown;
+                    }
+                }
+                return width + Math.max(0, shown - 1) * columnSpacing;
+            }
+
+            objectName: "dialogActions"
             Layout.alignment: Qt.AlignRight
-            spacing: Theme.spacing
+            Layout.maximumWidth: dialog._bodyWidth
+            columns: besideWidth <= dialog._bodyWidth ? Math.max(1, children.length) : 1
+            columnSpacing: Theme.spacing
+            rowSpacing: Theme.spacingSmall
         }
     }
 }

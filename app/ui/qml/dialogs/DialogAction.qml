@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import Vellicor
 
 // One action button of a dialog: a text button, or a filled one for the confirming action
@@ -13,16 +14,22 @@ Button {
     hoverEnabled: true
     leftPadding: Theme.spacingLarge + Theme.spacing
     rightPadding: Theme.spacingLarge + Theme.spacing
-    implicitHeight: Theme.iconButtonSize
+    // At the end of the dialog's action area, never wider than it: a long text wraps.
+    Layout.alignment: Qt.AlignRight
+    Layout.maximumWidth: implicitWidth
+    Layout.fillWidth: true
+    implicitHeight: Math.max(Theme.iconButtonSize,
+                             contentItem.implicitHeight + Theme.spacing * 2)
 
     contentItem: Label {
+        objectName: "actionText"
         text: action.text
         font: Theme.labelLarge
         color: !action.enabled ? Theme.withAlpha(Theme.onSurface, 0.38)
              : action.filled ? Theme.onPrimary : Theme.primary
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
-        elide: Text.ElideRight
+        wrapMode: Text.Wrap
     }
 
     background: Rectangle {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import Vellicor
 
 // A compact icon button (icon 16, visual density -2) with an optional tooltip.
@@ -27,7 +28,28 @@ ToolButton {
         }
     }
 
-    ToolTip.visible: toolTipEnabled && hovered && toolTipText.length > 0
-    ToolTip.text: toolTipText
-    ToolTip.delay: Qt.styleHints.mousePressAndHoldInterval
+    // A tooltip of its own: a description can be a long text, which shows as a few lines
+    // at most, elided, and never wider than the window.
+    ToolTip {
+        id: tip
+
+        readonly property real windowWidth: button.Window.window ? button.Window.window.width : 400
+
+        objectName: "cardToolTip"
+        visible: button.toolTipEnabled && button.hovered && button.toolTipText.length > 0
+        delay: Qt.styleHints.mousePressAndHoldInterval
+        text: button.toolTipText
+        x: (button.width - width) / 2
+        width: Math.min(implicitWidth, windowWidth - 2 * margins)
+        contentItem: Text {
+            objectName: "toolTipText"
+            text: tip.text
+            font: tip.font
+            color: tip.Material.foreground
+            wrapMode: Text.Wrap
+            maximumLineCount: 6
+            elide: Text.ElideRight
+            textFormat: Text.PlainText
+        }
+    }
 }

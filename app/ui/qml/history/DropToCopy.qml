@@ -6,6 +6,7 @@ import Vellicor
 Item {
     Column {
         anchors.centerIn: parent
+        width: parent.width - 2 * Theme.spacingLarge
         spacing: 30
 
         AppIcon {
@@ -15,7 +16,9 @@ Item {
             color: Theme.onSurfaceVariant
         }
         Label {
-            anchors.horizontalCenter: parent.horizontalCenter
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
             text: Tr.history.dropToCopy
             font: Theme.titleLarge
             color: Theme.onSurface

@@ -24,6 +24,7 @@ Item {
         spacing: Theme.spacingLarge
 
         Label {
+            objectName: "overlayText"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
@@ -32,8 +33,11 @@ Item {
             color: Theme.onSurfaceVariant
         }
         Button {
+            id: button
+
             objectName: overlay.objectName + "Button"
             anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(implicitWidth, parent.width)
             visible: overlay.buttonText.length > 0
             flat: true
             // Like the page's other buttons: the keys stay with the list and the search.
@@ -41,6 +45,15 @@ Item {
             text: overlay.buttonText
             enabled: overlay.shown
             onClicked: overlay.buttonClicked()
+            // Written as the tables write it (the style would upper-case it).
+            contentItem: Label {
+                text: button.text
+                font: Theme.labelLarge
+                color: Theme.primary
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                wrapMode: Text.Wrap
+            }
         }
     }
 }

@@ -11,7 +11,10 @@ Item {
 
     readonly property color fill: card.isCurrent ? Theme.primaryContainer : Theme.surface
     readonly property real rowInset: 38
-    height: card.previewHeight + 2 * rowInset
+    // A welcome tip is shown whole: its card grows with the text.
+    readonly property real previewAreaHeight: card.isExample && preview.item
+        ? Math.max(card.previewHeight, Math.ceil(preview.item.neededHeight)) : card.previewHeight
+    height: previewAreaHeight + 2 * rowInset
 
     CardShadow {
         surface: surface
@@ -30,7 +33,7 @@ Item {
         x: 12
         y: body.rowInset
         width: body.width - 24
-        height: body.card.previewHeight
+        height: body.previewAreaHeight
         sourceComponent: body.card.filePaths.length > 0 ? files
                        : body.card.imagePath.length === 0 ? text : image
     }

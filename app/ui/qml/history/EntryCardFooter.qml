@@ -30,6 +30,7 @@ Item {
             hoverEnabled: true
             focusPolicy: Qt.NoFocus
             contentItem: Label {
+                objectName: "appLabel"
                 text: footer.card.isExample ? Tr.welcome.title
                     : footer.card.appName.length > 0 ? footer.card.appName : Tr.common.unknown
                 elide: Text.ElideRight

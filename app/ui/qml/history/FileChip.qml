@@ -37,6 +37,7 @@ Item {
             color: Theme.primary
         }
         Text {
+            objectName: "extensionLabel"
             anchors.fill: parent
             visible: !chip.isDirectory && !chip.isImage
             text: CardTexts.extensionLabel(chip.path, Tr.common.file)
@@ -77,6 +78,7 @@ Item {
     Text {
         id: name
 
+        objectName: "fileName"
         x: chip.inset
         y: chip.size - chip.inset - height
         width: chip.size - 2 * chip.inset

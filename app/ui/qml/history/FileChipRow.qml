@@ -46,25 +46,36 @@ Item {
             }
         }
     }
-    Rectangle {
+    // The square over the last chips behind "+N": a solid cover while the list animates,
+    // otherwise a fade from clear at its start edge to the card colour from 60 % on. The two
+    // are separate rectangles: a gradient assigned through a binding draws nothing.
+    Item {
+        objectName: "moreCover"
         anchors.right: chips.right
         anchors.verticalCenter: chips.verticalCenter
         width: row.chipSize
         height: row.chipSize
         visible: row.hiddenCount > 0
-        color: row.listAnimating ? Theme.withAlpha(row.cardColor, 0.92) : Theme.withAlpha(row.cardColor, 0)
-        gradient: row.listAnimating ? null : fade
 
-        Gradient {
-            id: fade
-
-            // From clear at the start edge to the card colour from 60 % on.
-            orientation: Gradient.Horizontal
-            GradientStop { position: 0; color: Theme.withAlpha(row.cardColor, Tr.rightToLeft ? 1 : 0) }
-            GradientStop { position: Tr.rightToLeft ? 0.4 : 0.6; color: row.cardColor }
-            GradientStop { position: 1; color: Theme.withAlpha(row.cardColor, Tr.rightToLeft ? 0 : 1) }
+        Rectangle {
+            objectName: "moreSolid"
+            anchors.fill: parent
+            visible: row.listAnimating
+            color: Theme.withAlpha(row.cardColor, 0.92)
+        }
+        Rectangle {
+            objectName: "moreFade"
+            anchors.fill: parent
+            visible: !row.listAnimating
+            gradient: Gradient {
+                orientation: Gradient.Horizontal
+                GradientStop { position: 0; color: Theme.withAlpha(row.cardColor, Tr.rightToLeft ? 1 : 0) }
+                GradientStop { position: Tr.rightToLeft ? 0.4 : 0.6; color: row.cardColor }
+                GradientStop { position: 1; color: Theme.withAlpha(row.cardColor, Tr.rightToLeft ? 0 : 1) }
+            }
         }
         Text {
+            objectName: "moreCount"
             anchors.right: parent.right
             anchors.rightMargin: Theme.spacingSmall
             anchors.verticalCenter: parent.verticalCenter

@@ -95,16 +95,19 @@ Page {
 
                 LinkButton {
                     objectName: "licencesButton"
+                    width: Math.min(implicitWidth, column.width)
                     text: Tr.about.licenses
                     onClicked: Navigator.push("LicencesPage")
                 }
                 LinkButton {
                     objectName: "termsButton"
+                    width: Math.min(implicitWidth, column.width)
                     text: Tr.about.termsOfUse
                     onClicked: SettingsActions.openWebPage("terms")
                 }
                 LinkButton {
                     objectName: "privacyButton"
+                    width: Math.min(implicitWidth, column.width)
                     text: Tr.about.privacyPolicy
                     onClicked: SettingsActions.openWebPage("privacy")
                 }

@@ -26,17 +26,18 @@ ToggleHighlight {
     }
 
     on: value !== -1
-    implicitWidth: box.width
+    // The text takes 24 to maxWidth; the arrow comes after it. Given less room (a narrow
+    // window), the box takes what it gets and the text is cut.
+    implicitWidth: box.leftPadding + Theme.spacing
+                   + Math.max(24, Math.min(dropdown.maxWidth, Math.ceil(metrics.advanceWidth)))
+                   + (box.indicator ? box.indicator.width : 0) + box.rightPadding
     implicitHeight: box.height
 
     ComboBox {
         id: box
 
         objectName: dropdown.objectName + "Box"
-        // The text takes 24 to maxWidth; the arrow comes after it.
-        width: leftPadding + Theme.spacing
-               + Math.max(24, Math.min(dropdown.maxWidth, Math.ceil(metrics.advanceWidth)))
-               + (indicator ? indicator.width : 0) + rightPadding
+        width: dropdown.width
         model: dropdown.items
         textRole: "text"
         valueRole: "value"
@@ -55,6 +56,7 @@ ToggleHighlight {
         }
 
         contentItem: Label {
+            objectName: "dropdownText"
             leftPadding: Theme.spacing
             rightPadding: box.indicator ? box.indicator.width : 0
             text: box.displayText
@@ -74,6 +76,7 @@ ToggleHighlight {
             enabled: true
             highlighted: box.highlightedIndex === index
             contentItem: Label {
+                objectName: "dropdownItemText"
                 text: modelData.text
                 font: Theme.bodyMedium
                 color: Theme.onSurface

@@ -58,8 +58,10 @@ FocusScope {
             font: Theme.bodyLarge
             color: Theme.onSurface
             placeholderTextColor: Theme.onSurfaceVariant
-            leftPadding: searchIcon.width
-            rightPadding: Theme.spacingLarge
+            // The magnifier sits at the reading start (mirrored with the layout); the text
+            // keeps clear of it on that side.
+            leftPadding: Tr.rightToLeft ? Theme.spacingLarge : searchIcon.width
+            rightPadding: Tr.rightToLeft ? searchIcon.width : Theme.spacingLarge
             topPadding: Theme.spacing
             bottomPadding: Theme.spacing
             background: null
@@ -91,6 +93,8 @@ FocusScope {
             Item { Layout.fillWidth: true }
             LabeledDropdown {
                 objectName: "typeDropdown"
+                Layout.fillWidth: true
+                Layout.maximumWidth: implicitWidth
                 label: Tr.history.filterByType
                 hint: Tr.history.type
                 maxWidth: Math.max(24, bar.windowWidth / 3 - 64)
@@ -106,6 +110,8 @@ FocusScope {
             Item { Layout.fillWidth: true }
             LabeledDropdown {
                 objectName: "appDropdown"
+                Layout.fillWidth: true
+                Layout.maximumWidth: implicitWidth
                 label: Tr.history.filterByApp
                 hint: Tr.history.app
                 maxWidth: Math.max(24, bar.windowWidth * 2 / 3 - 64)

@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Shapes
 import Vellicor
 
-// A hand-made colour wheel: a hue ring (diameter 252, 16 wide, with a border) around a
-// saturation and brightness square. `color` sets the shown colour; dragging on the ring or
+// A hand-made colour wheel: a hue ring (diameter 252 unless given less room, 16 wide, with a
+// border) around a saturation and brightness square. `color` sets the shown colour; dragging on the ring or
 // the square emits picked(color) continuously.
 Item {
     id: wheel
@@ -12,7 +12,7 @@ Item {
     property real hue: 0
     property real saturation: 0
     property real brightness: 1
-    readonly property real diameter: 252
+    property real diameter: 252
     readonly property real ringWidth: 16
     readonly property real radius: diameter / 2
     readonly property real innerRadius: radius - ringWidth
@@ -84,6 +84,7 @@ Item {
 
     // The hue marker on the ring.
     Rectangle {
+        objectName: "hueMarker"
         readonly property real angle: -wheel.hue * 2 * Math.PI
         readonly property real middle: wheel.radius - wheel.ringWidth / 2
         width: wheel.ringWidth + 4
@@ -142,6 +143,7 @@ Item {
             }
         }
         Rectangle {
+            objectName: "saturationMarker"
             width: 14
             height: 14
             radius: 7

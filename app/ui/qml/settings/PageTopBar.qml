@@ -28,6 +28,7 @@ ToolBar {
         }
 
         Label {
+            objectName: "pageTitle"
             Layout.fillWidth: true
             text: bar.title
             font: Theme.titleLarge
