@@ -41,6 +41,9 @@ Item {
     // The clear-history dialogs, for the menu and the settings screen.
     ClearHistoryPrompt {}
 
+    // The notifications-disabled dialog of the notification check.
+    NotificationsDisabledPrompt {}
+
     Component {
         id: homePage
 
