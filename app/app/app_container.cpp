@@ -409,6 +409,8 @@ void AppContainer::mountRootView() {
   context->setContextProperty(QStringLiteral("HistoryController"), historyController_.get());
   context->setContextProperty(QStringLiteral("CardTexts"), cardTexts_.get());
   context->setContextProperty(QStringLiteral("ImageFailures"), imageFailures_.get());
+  context->setContextProperty(QStringLiteral("NotificationsPrompt"),
+                              &desktopPlatform_->notificationsPrompt());
 
   // Parented before its bindings complete, so every page is laid out once, at the window's size.
   QQmlComponent& component = *rootComponent_;

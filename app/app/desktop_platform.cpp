@@ -9,11 +9,15 @@
 #include "hotkeys/xcb_global_hotkeys.h"
 #include "i18n/translation_registry.h"
 #include "notifications/freedesktop_notifications.h"
+#include "notifications/notification_settings.h"
+#include "statusnotifier/desktop_tray_icon.h"
+#include "statusnotifier/status_notifier_item.h"
 #include "tray/xembed_tray_icon.h"
 #include "ui/history/entry_texts.h"
 #include "ui/style/theme.h"
 #include "windoweffect/x11_window_effects.h"
 
+#include <QDBusConnection>
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QQuickWindow>
@@ -114,7 +118,12 @@ std::unique_ptr<hotkeys::GlobalHotkeys> makeGlobalHotkeys() {
 DesktopPlatform::DesktopPlatform(Parts parts)
     : parts_(std::move(parts)), popup_(std::make_unique<LatePopupControl>(parts_.popup)) {
   if (onX11()) {
-    trayIcon_ = std::make_unique<platform::linux_desktop::XEmbedTrayIcon>();
+    // A StatusNotifierItem where the desktop has a watcher for one, else the XEmbed icon; the
+    // item names the theme's application icon for hosts that draw themed icons.
+    trayIcon_ = std::make_unique<platform::linux_desktop::DesktopTrayIcon>(
+        std::make_unique<platform::linux_desktop::XEmbedTrayIcon>(),
+        std::make_unique<platform::linux_desktop::StatusNotifierItem>(
+            QDBusConnection::sessionBus(), QStringLiteral("app.vellicor.Vellicor")));
   } else {
     trayIcon_ = std::make_unique<UnavailableTrayIcon>();
   }
@@ -195,10 +204,17 @@ DesktopPlatform::DesktopPlatform(Parts parts)
             return state ? state->copyEntry(entry) : QtFuture::makeReadyFuture(false);
           },
           .scrollHistoryToTop = parts_.scrollHistoryToTop,
-          // The desktop never blocks one application's notifications (the runner answers
-          // isNotificationsEnabled true), so there is no dialog to offer: dismissed.
-          .showDisabledDialog = [] { return QtFuture::makeReadyFuture(std::optional<bool>()); },
-          .launchUri = [](const QString& uri) { QDesktopServices::openUrl(QUrl(uri)); },
+          .showDisabledDialog = [this] { return notificationsPrompt_.ask(); },
+          .launchUri =
+              [](const QString& uri) {
+                // The system's notification settings: the desktop's own settings program.
+                if (uri ==
+                    QLatin1String(notifications::NotificationService::kNotificationSettingsUri)) {
+                  platform::linux_desktop::openNotificationSettings();
+                } else {
+                  QDesktopServices::openUrl(QUrl(uri));
+                }
+              },
       });
 
   auto* quickWindow = qobject_cast<QQuickWindow*>(parts_.window);

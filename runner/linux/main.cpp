@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
   QGuiApplication::setApplicationName(QStringLiteral("vellicor"));
   QGuiApplication::setApplicationDisplayName(QStringLiteral("Vellicor"));
   QGuiApplication::setApplicationVersion(QStringLiteral(VELLICOR_VERSION));
+  QGuiApplication::setDesktopFileName(QStringLiteral("app.vellicor.Vellicor"));
   QGuiApplication::setQuitOnLastWindowClosed(false);
   QStringList arguments = QGuiApplication::arguments();
   arguments.removeFirst();

@@ -28,6 +28,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 namespace vellicor::app {
 namespace {
 
@@ -126,6 +128,46 @@ TEST_F(AppContainerTest, TheTrayFollowsTheLanguageAndOffX11ReportsItsOwnFailure)
   EXPECT_FALSE(warnings.join('\n').contains("Initializing tray failed"));
   container->languages()->setLocale(i18n::AppLocale::de);
   EXPECT_TRUE(waitFor([&] { return warnings.count("TrayHelper: Failed to init tray") == 2; }));
+}
+
+// The notification check's dialog: one at a time, over the history window; "Not now" and a
+// dismissal end it, and the next check may show it again.
+TEST_F(AppContainerTest, TheNotificationsDisabledDialogOpensOnceAndAnswers) {
+  window_.show();
+  auto container = startMounted();
+  QQuickItem* root = container->rootItem();
+  ASSERT_NE(root, nullptr);
+  notifications::NotificationService& notifications = container->desktopPlatform()->notifications();
+  const auto shownDialogs = [&] {
+    int shown = 0;
+    std::function<void(QQuickItem*)> count = [&](QQuickItem* item) {
+      if (item->objectName() == "openSettingsAction" && item->isVisible()) {
+        ++shown;
+      }
+      for (QQuickItem* child : item->childItems()) {
+        count(child);
+      }
+    };
+    count(window_.contentItem());
+    return shown;
+  };
+
+  QFuture<void> first = notifications.showNotificationsDisabledDialog();
+  QFuture<void> second = notifications.showNotificationsDisabledDialog();
+  EXPECT_TRUE(second.isFinished()) << "a second check while the dialog is open shows none";
+  ASSERT_TRUE(waitFor([&] { return shownDialogs() == 1; }));
+  app::testing::pump(300);
+  EXPECT_EQ(shownDialogs(), 1);
+  QQuickItem* notNow = app::testing::findShownItem(window_.contentItem(), "notNowAction");
+  ASSERT_NE(notNow, nullptr);
+  QMetaObject::invokeMethod(notNow, "clicked");
+  EXPECT_TRUE(waitFor([&] { return first.isFinished(); }));
+  EXPECT_TRUE(waitFor([&] { return shownDialogs() == 0; }));
+
+  QFuture<void> again = notifications.showNotificationsDisabledDialog();
+  ASSERT_TRUE(waitFor([&] { return shownDialogs() == 1; }));
+  QTest::keyClick(&window_, Qt::Key_Escape);
+  EXPECT_TRUE(waitFor([&] { return again.isFinished(); })) << "Escape dismisses it";
 }
 
 // The export's save dialog: its window shows the title, the suggested file and the filter in

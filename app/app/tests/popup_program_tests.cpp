@@ -242,6 +242,44 @@ TEST_F(PopupProgram, UserMoveRedocksAndUserResizeStoresTheWidth) {
   EXPECT_TRUE(waitUntil([&] { return program.storedWidth() == std::optional<double>(500); }));
 }
 
+// The pointer drags the docked pop-up's inner (left) edge, held 2 pixels inside the window,
+// from one width to another in steps, and lets go.
+void dragInnerEdge(int fromWidth, int toWidth) {
+  const auto x = [](int width) { return QString::number(1920 - width + 2); };
+  run("xdotool", {"mousemove", x(fromWidth), "540"});
+  spin(150);
+  run("xdotool", {"mousedown", "1"});
+  spin(100);
+  constexpr int kSteps = 10;
+  for (int i = 1; i <= kSteps; ++i) {
+    run("xdotool", {"mousemove", x(fromWidth + (toWidth - fromWidth) * i / kSteps), "540"});
+    spin(30);
+  }
+  spin(200);
+  run("xdotool", {"mousemove", x(toWidth), "540"});
+  spin(200);
+  run("xdotool", {"mouseup", "1"});
+}
+
+// With a window manager the band hands the drag to it; without one the band resizes itself.
+TEST_F(PopupProgram, DraggingTheInnerEdgeResizesWithinTheLimitsAndStoresTheWidth) {
+  Program program;
+  program.start();
+  ASSERT_TRUE(waitDocked());
+  spin(500);
+  dragInnerEdge(400, 500);
+  EXPECT_TRUE(waitDocked(500));
+  EXPECT_TRUE(waitUntil([&] { return program.storedWidth() == std::optional<double>(500); }))
+      << program.storedWidth().value_or(-1) << "\n"
+      << program.output().toStdString();
+  EXPECT_TRUE(viewable()) << "the drag hid the pop-up";
+
+  spin(300);
+  dragInnerEdge(500, 900);
+  EXPECT_TRUE(waitDocked(650)) << "not held at the widest";
+  EXPECT_TRUE(waitUntil([&] { return program.storedWidth() == std::optional<double>(650); }));
+}
+
 TEST_F(PopupProgram, ResumeFromSleepRereadsTheClipboard) {
   // A private bus stands in for the system bus, with a fake logind on it.
   QProcess bus;

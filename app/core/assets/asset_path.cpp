@@ -2,14 +2,22 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 
 namespace vellicor::assets {
 
 QString assetFilePath(const QString& assetPath, const QString& executableDir) {
-  QStringList parts{executableDir.isEmpty() ? QCoreApplication::applicationDirPath()
-                                            : executableDir};
-  parts.append(QString::fromLatin1(kBundleFolder).split('/'));
+  const QString dir =
+      executableDir.isEmpty() ? QCoreApplication::applicationDirPath() : executableDir;
+  QString base = dir + '/' + QString::fromLatin1(kBundleFolder);
+  if (!QFileInfo(base).isDir()) {
+    const QString installed = dir + '/' + QString::fromLatin1(kInstalledDataFolder);
+    if (QFileInfo(installed).isDir()) {
+      base = installed;
+    }
+  }
+  QStringList parts{base};
   parts.append(assetPath.split('/', Qt::SkipEmptyParts));
   return QDir::toNativeSeparators(QDir::cleanPath(parts.join('/')));
 }

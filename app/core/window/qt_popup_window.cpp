@@ -16,6 +16,13 @@ bool focusInOwnPopup() {
   return focus != nullptr && focus->type() == Qt::Popup;
 }
 
+// The window manager holds the pointer for a resize of the window's edge that the runner
+// started (its resize band sets this property until the window is active again): the focus
+// it takes meanwhile is no "blur".
+bool inSystemResize(const QWindow& window) {
+  return window.property("vellicorSystemResize").toBool();
+}
+
 int rounded(double v) {
   return static_cast<int>(std::lround(v));
 }
@@ -34,8 +41,9 @@ QtPopupWindow::QtPopupWindow(QWindow* window, QObject* parent) : QObject(parent)
         return;
       }
       if (window_->isActive()) {
+        window_->setProperty("vellicorSystemResize", false);
         report(WindowEvent::focus);
-      } else if (!focusInOwnPopup()) {
+      } else if (!focusInOwnPopup() && !inSystemResize(*window_)) {
         report(WindowEvent::blur);
       }
     });

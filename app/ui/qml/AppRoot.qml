@@ -50,6 +50,8 @@ Item {
         target: HistoryController
         function onErrorSnackBarRequested(message) { errorSnackBar.show(message) }
     }
+    // The notifications-disabled dialog of the notification check.
+    NotificationsDisabledPrompt {}
 
     Component {
         id: homePage

@@ -66,7 +66,8 @@ void FreedesktopNotifications::show(const Toast& toast) {
     throw NotificationError("no notification server");
   }
   QVariantMap hints;
-  hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("vellicor"));
+  // The installed menu entry (packaging/), so that the desktop shows its name and icon.
+  hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("app.vellicor.Vellicor"));
   hints.insert(QStringLiteral("suppress-sound"), toast.silent);
   if (!toast.silent) {
     hints.insert(QStringLiteral("sound-name"), QStringLiteral("message-new-instant"));

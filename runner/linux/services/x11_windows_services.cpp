@@ -100,7 +100,7 @@ Size X11WindowsServices::primaryScreenSize() {
 }
 
 bool X11WindowsServices::isHighContrast() {
-  return false;
+  return desktopSignals_.highContrast();
 }
 
 std::optional<std::uint32_t> X11WindowsServices::readUserDword(std::u16string_view subKey,
@@ -111,6 +111,9 @@ std::optional<std::uint32_t> X11WindowsServices::readUserDword(std::u16string_vi
       return std::nullopt;
     }
     return *dark ? 0U : 1U;
+  }
+  if (subKey == kPushNotificationsKey && valueName == u"ToastEnabled") {
+    return desktopSignals_.notificationsAllowed() ? 1U : 0U;
   }
   return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "desktop/desktop_signals.h"
 #include "runner/common/windows_services.h"
 #include "x11/active_window_name.h"
 #include "x11/popup_window.h"
@@ -14,9 +15,10 @@ namespace vellicor::runner::x11 {
 // native pixels of the X screen, as on Windows in physical pixels. The registry reads that
 // the portable handler makes are answered from the desktop: "SystemUsesLightTheme" from the
 // settings portal's colour scheme (0 when it prefers dark, 1 otherwise, none without a
-// portal); every other value is missing, "ToastEnabled" too (the desktop has no switch that
-// blocks an application's notifications, so they count as allowed). `x11` and the window must
-// outlive the services (a destroyed window makes hasWindow false). UI thread only.
+// portal); "ToastEnabled" from the notification server (0 when there is none and none can be
+// started, or it is inhibited; else 1; desktop_signals.h); every other value is missing.
+// High contrast is the portal's contrast setting. `x11` and the window must outlive the
+// services (a destroyed window makes hasWindow false). UI thread only.
 class X11WindowsServices : public WindowsServices {
  public:
   X11WindowsServices(const X11Connection& x11, PopupWindow& window);
@@ -48,6 +50,7 @@ class X11WindowsServices : public WindowsServices {
   QPointer<PopupWindow> window_;
   X11Keyboard keyboard_;
   ActiveWindowName activeWindowName_;
+  desktop::DesktopSignals desktopSignals_;
 };
 
 }  // namespace vellicor::runner::x11

@@ -1,6 +1,7 @@
 // A settings portal for tests: serves org.freedesktop.portal.Settings.Read on the session bus
-// with the colour scheme given as the first argument (0 none, 1 dark, 2 light). A line
-// "scheme N" on standard input changes it and emits SettingChanged.
+// with the colour scheme given as the first argument (0 none, 1 dark, 2 light) and, when a
+// second argument is given, the contrast (0 normal, 1 high). A line "scheme N" on standard
+// input changes the scheme and emits SettingChanged.
 #include <QCoreApplication>
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
@@ -18,11 +19,16 @@ class SettingsAdaptor : public QDBusAbstractAdaptor {
   Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
 
  public:
-  SettingsAdaptor(QObject* parent, uint scheme) : QDBusAbstractAdaptor(parent), scheme_(scheme) {}
+  SettingsAdaptor(QObject* parent, uint scheme, int contrast)
+      : QDBusAbstractAdaptor(parent), scheme_(scheme), contrast_(contrast) {}
 
  public slots:
   // Read answers the value wrapped in one more variant, as the portal does.
   QDBusVariant Read(const QString& nameSpace, const QString& key, const QDBusMessage& message) {
+    if (nameSpace == QLatin1String("org.freedesktop.appearance") &&
+        key == QLatin1String("contrast") && contrast_ >= 0) {
+      return QDBusVariant(QVariant::fromValue(QDBusVariant(uint(contrast_))));
+    }
     if (nameSpace != QLatin1String("org.freedesktop.appearance") ||
         key != QLatin1String("color-scheme")) {
       QDBusConnection::sessionBus().send(message.createErrorReply(
@@ -45,6 +51,7 @@ class SettingsAdaptor : public QDBusAbstractAdaptor {
 
  private:
   uint scheme_;
+  int contrast_;  // none when negative
 };
 
 }  // namespace
@@ -52,8 +59,9 @@ class SettingsAdaptor : public QDBusAbstractAdaptor {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const uint scheme = argc > 1 ? QString::fromLocal8Bit(argv[1]).toUInt() : 0;
+  const int contrast = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : -1;
   QObject root;
-  auto* settings = new SettingsAdaptor(&root, scheme);  // owned by root
+  auto* settings = new SettingsAdaptor(&root, scheme, contrast);  // owned by root
   QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
   QObject::connect(&input, &QSocketNotifier::activated, [&input, settings] {
     char line[64] = {};

@@ -153,7 +153,7 @@ TEST_F(WindowsChannel, DesktopQueriesAnswerWithoutErrors) {
   EXPECT_EQ(value("isHighContrast"), EncodableValue(false));
   // No settings portal on the test session bus.
   EXPECT_EQ(value("isDarkTaskbar"), EncodableValue(false));
-  // The desktop has no switch that blocks an application's notifications.
+  // The test session bus can start a notification server (dunst's service file).
   EXPECT_EQ(value("isNotificationsEnabled"), EncodableValue(true));
   EXPECT_EQ(value("isNotificationsEnabled", EncodableMap{{"appUserModelId", "vellicor.desktop"}}),
             EncodableValue(true));
@@ -181,8 +181,13 @@ TEST_F(WindowsChannel, CopyImageOfAFifoIsAnsweredFalseAtOnce) {
 // A settings portal on the test's session bus while it lives.
 class FakePortal {
  public:
-  explicit FakePortal(int scheme) {
-    process_.start(QStringLiteral(FAKE_PORTAL_EXE), {QString::number(scheme)});
+  // `contrast` negative: the portal has no contrast setting.
+  explicit FakePortal(int scheme, int contrast = -1) {
+    QStringList arguments{QString::number(scheme)};
+    if (contrast >= 0) {
+      arguments.append(QString::number(contrast));
+    }
+    process_.start(QStringLiteral(FAKE_PORTAL_EXE), arguments);
     registered_ = waitUntil([] {
       return QDBusConnection::sessionBus()
           .interface()
@@ -221,6 +226,22 @@ TEST_F(WindowsChannel, DarkTaskbarFollowsThePortalColourScheme) {
     EXPECT_EQ(desktop::portalPrefersDark(), std::optional<bool>(false)) << scheme;
     EXPECT_EQ(value("isDarkTaskbar"), EncodableValue(false)) << scheme;
   }
+}
+
+// The portal starts after the services: its contrast is read when it appears, and forgotten
+// when it goes.
+TEST_F(WindowsChannel, HighContrastIsThePortalsContrastSetting) {
+  EXPECT_EQ(value("isHighContrast"), EncodableValue(false));
+  {
+    FakePortal portal(0, 1);
+    ASSERT_TRUE(portal.registered());
+    EXPECT_TRUE(waitUntil([&] { return value("isHighContrast") == EncodableValue(true); }));
+  }
+  EXPECT_TRUE(waitUntil([&] { return value("isHighContrast") == EncodableValue(false); }));
+  FakePortal normal(1, 0);
+  ASSERT_TRUE(normal.registered());
+  spin(200);
+  EXPECT_EQ(value("isHighContrast"), EncodableValue(false));
 }
 
 TEST_F(WindowsChannel, CopyImageAndFrontAppNameGoThroughTheChannel) {

@@ -11,7 +11,9 @@
 namespace vellicor::runner::x11 {
 
 PopupWindow::PopupWindow(const X11Connection& x11)
-    : x11_(x11), border_(std::make_unique<WindowBorder>(contentItem())) {
+    : x11_(x11),
+      border_(std::make_unique<WindowBorder>(contentItem())),
+      resizeEdge_(std::make_unique<ResizeEdge>(contentItem())) {
   QSurfaceFormat format = requestedFormat();
   format.setAlphaBufferSize(8);  // chosen with the visual, so before create()
   setFormat(format);

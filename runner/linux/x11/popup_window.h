@@ -1,5 +1,6 @@
 #pragma once
 
+#include "x11/resize_edge.h"
 #include "x11/window_border.h"
 #include "x11/x11_connection.h"
 
@@ -14,6 +15,7 @@ namespace vellicor::runner::x11 {
 // _NET_WM_STATE_ABOVE and _NET_WM_STATE_SKIP_TASKBAR), WM_CLASS of single_instance.h. It is
 // created hidden at (10, 10) with 500 x 600 logical pixels; the toolkit scales logical pixels
 // by the screen's DPI (Xft.dpi / 96), so at 144 DPI the native window is (15, 15) 750 x 900.
+// The inner edge (the one away from the screen edge) carries a resize band (resize_edge.h).
 // The window has an alpha channel (a 32-bit visual where the server has one), so that a
 // compositing manager can show a translucent background. Nothing here shows it. `x11` must outlive
 // the window. UI thread only.
@@ -56,7 +58,8 @@ class PopupWindow : public QQuickWindow {
   void applyWindowState();
 
   const X11Connection& x11_;
-  std::unique_ptr<WindowBorder> border_;  // a child item of the content item
+  std::unique_ptr<WindowBorder> border_;    // a child item of the content item
+  std::unique_ptr<ResizeEdge> resizeEdge_;  // the inner edge's resize band, likewise
 };
 
 }  // namespace vellicor::runner::x11
