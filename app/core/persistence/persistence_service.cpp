@@ -212,6 +212,7 @@ std::shared_ptr<BoxAccess> PersistenceService::openHistoryBoxForUse(const Histor
     }
     readOnlyBox_ = true;
     unsaved_.emplace();
+    unsaved_->noteId(HistoryBox(box).peekNextId() - 1);  // ids go on above the stored ones
     warnedCauses_.insert(cause);
     log().warning("The history box \"" + boxName_ +
                   "\" cannot be opened for writing; its history is shown read-only and new "
@@ -248,6 +249,7 @@ void PersistenceService::repairOrder() {
       return;
     } catch (const quillet::QuilletError& e) {
       unsaved_.emplace();
+      unsaved_->noteId(historyBox_->peekNextId() - 1);
       unsaved_->setOrder(plan.order, plan.duplicates);
       writeFailed(QString::fromStdString(e.toString()));
       return;
@@ -327,10 +329,9 @@ void PersistenceService::writeFailed(const QString& cause) {
   if (!warnedCauses_.contains(cause)) {
     warnedCauses_.insert(cause);
     log().warning(
-        QString("Cannot save the clipboard history; %1 changed entries are kept in memory and "
-                "written when the box takes writes again: %2")
-            .arg(unsaved_ ? unsaved_->entryCount() : 0)
-            .arg(cause));
+        "Cannot save the clipboard history; its changes are kept in memory and written when the "
+        "box takes writes again: " +
+        cause);
   }
   tellUser("Clipboard history cannot be saved: " + cause +
            " New copies are kept and saved when writing works again.");
@@ -427,6 +428,7 @@ void PersistenceService::persistHistory(bool writeOrder, const QList<records::Cl
   } catch (const quillet::QuilletError& e) {
     // Steps that did reach the box are simply written again.
     unsaved_.emplace();
+    unsaved_->noteId(historyBox_->peekNextId() - 1);
     unsaved_->add(writeOrder, list, deletedIds, clear, entries);
     writeFailed(QString::fromStdString(e.toString()));
   }

@@ -19,13 +19,7 @@ namespace vellicor::securestore::testing {
 
 class KeyringDaemon {
  public:
-  KeyringDaemon() { start(); }
-  ~KeyringDaemon() { stop(); }
-  KeyringDaemon(const KeyringDaemon&) = delete;
-  KeyringDaemon& operator=(const KeyringDaemon&) = delete;
-
-  // Starts the daemon again after stop(), on the same keyring folder (what it stored is back).
-  void start() {
+  KeyringDaemon() {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_DATA_HOME", home_.filePath("data"));
     env.insert("HOME", home_.path());
@@ -51,24 +45,15 @@ class KeyringDaemon {
                                daemon_.readAllStandardError().toStdString());
     }
   }
-  // The keyring goes away from the session bus.
-  void stop() {
-    if (daemon_.state() == QProcess::NotRunning) {
-      return;
-    }
+  ~KeyringDaemon() {
     daemon_.terminate();
     if (!daemon_.waitForFinished(5000)) {
       daemon_.kill();
       daemon_.waitForFinished(5000);
     }
-    QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
-    QDeadlineTimer deadline(5000);
-    while (bus != nullptr && bus->isServiceRegistered("org.freedesktop.secrets") &&
-           !deadline.hasExpired()) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-      QThread::msleep(20);
-    }
   }
+  KeyringDaemon(const KeyringDaemon&) = delete;
+  KeyringDaemon& operator=(const KeyringDaemon&) = delete;
 
  private:
   QTemporaryDir home_;
