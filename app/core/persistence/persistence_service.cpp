@@ -7,6 +7,7 @@
 #include "core/persistence/stored_records.h"
 #include "core/settings/settings_keys.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -339,7 +340,8 @@ void PersistenceService::writeFailed(const QString& cause) {
 }
 
 void PersistenceService::scheduleRetry() {
-  if (!retryTimer_.isActive()) {
+  // Without an event loop (tests) only changes retry.
+  if (QCoreApplication::instance() != nullptr && !retryTimer_.isActive()) {
     retryTimer_.start(retryDelayMs_);
   }
 }

@@ -330,7 +330,7 @@ TEST_F(PersistenceServiceTest, RefusedWritesAreKeptWarnedOnceAndWrittenWhenTheBo
   QStringList told;
   service->setProblemReporter([&](const QString& message) { told.append(message); });
   RecordingBox* box = engine_.box("history_enc");
-  box->failFrom(0, "No space left on device");
+  box->failFrom(1, "No space left on device");  // the first id is stored, its entry is not
   warnings_.clear();
 
   QList<ClipboardEntry> list;
