@@ -207,8 +207,8 @@ std::shared_ptr<BoxAccess> PersistenceService::openHistoryBoxForUse(const Histor
     try {
       box = deps_.engine->openBox(boxName_, boxKey_, true);
     } catch (const quillet::QuilletError&) {
-      tellUser("Clipboard history cannot be opened: " + cause +
-               " New copies are kept only until Vellicor quits.");
+      tellUser("Clipboard history cannot be opened (" + cause +
+               "). New copies are kept only until Vellicor quits.");
       throw;
     }
     readOnlyBox_ = true;
@@ -219,8 +219,8 @@ std::shared_ptr<BoxAccess> PersistenceService::openHistoryBoxForUse(const Histor
                   "\" cannot be opened for writing; its history is shown read-only and new "
                   "copies are kept in memory until it can be written: " +
                   cause);
-    tellUser("Clipboard history cannot be saved: " + cause +
-             " New copies are kept and saved when writing works again.");
+    tellUser("Clipboard history cannot be saved (" + cause +
+             "). New copies are kept and saved when writing works again.");
     scheduleRetry();
     return box;
   }
@@ -334,8 +334,8 @@ void PersistenceService::writeFailed(const QString& cause) {
         "box takes writes again: " +
         cause);
   }
-  tellUser("Clipboard history cannot be saved: " + cause +
-           " New copies are kept and saved when writing works again.");
+  tellUser("Clipboard history cannot be saved (" + cause +
+           "). New copies are kept and saved when writing works again.");
   scheduleRetry();
 }
 
