@@ -12,6 +12,7 @@
 #include "core/logging/logger.h"
 #include "core/logging/qt_messages.h"
 #include "core/persistence/desktop_persistence.h"
+#include "core/persistence/engine_log_bridge.h"
 #include "core/persistence/quillet_history_engine.h"
 #include "core/runner_api/windows_channel_client.h"
 #include "core/startup/arguments.h"
@@ -46,6 +47,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QGuiApplication>
 #include <QPromise>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -109,6 +111,7 @@ InitAppSteps AppContainer::startupSteps() {
     }
     clock_ = std::make_unique<clock::SystemClock>();
     storedImages_ = std::make_unique<storedimages::StoredImages>(handOffFolder());
+    engineLog_ = std::make_unique<persistence::EngineLogBridge>();
     historyEngine_ = persistence::makeOwnedQuilletHistoryEngine(
         [this](quillet::StorageEngine& store) { storeEngine_ = &store; });
     secureStore_ = std::make_unique<platform::linux_desktop::SecretServiceStore>();
@@ -310,6 +313,8 @@ void AppContainer::mountRootView() {
   historyModel_ = std::make_unique<ui::HistoryListModel>(
       state_->filteredHistoryProvider(), [this] { return persistence_->imagesDir(); });
   settingsModel_ = std::make_unique<ui::SettingsModel>(state_->settingsProvider());
+  initLog().info(QStringLiteral("History list: %1 entries")
+                     .arg(state_->filteredHistoryProvider().value().entries.size()));
   historyTools_ = std::make_unique<HistoryTools>(HistoryTools::Parts{
       .state = *state_,
       .clipboard = *clipboard_,
@@ -453,6 +458,14 @@ void AppContainer::mountRootView() {
     // the mount, which is when the view's first frame would be due.
     QTimer::singleShot(0, this, [this] { startDesktopServices(); });
   }
+  // After the desktop services have started, so that a hidden pop-up can notify.
+  QTimer::singleShot(0, this, [this] {
+    // A problem of the start is told on the pop-up that the start shows.
+    reportingStart_ = startup::showWindowOnStart();
+    persistence_->setProblemReporter(
+        [this](const QString& message) { reportStoreProblem(message); });
+    reportingStart_ = false;
+  });
   initLog().info(startup::showWindowOnStart()
                      ? QStringLiteral("Start-up complete")
                      : QStringLiteral("Start-up complete (started at login)"));
@@ -495,6 +508,20 @@ void AppContainer::showErrorSnackBar(const QString& message) {
   if (historyController_) {
     historyController_->showErrorSnackBar(message);
   }
+}
+
+void AppContainer::reportStoreProblem(const QString& message) {
+  QWindow* window = host_ ? host_->window() : nullptr;
+  const bool shown = window != nullptr && (window->isVisible() || reportingStart_);
+  const bool notify = !shown && desktopPlatform_ && state_ &&
+                      state_->settingsProvider().value().showNotifications &&
+                      desktopPlatform_->notifications().notifyMessage(message);
+  if (!notify) {
+    showErrorSnackBar(message);
+  }
+  initLog().info((notify ? QStringLiteral("Told the user by a notification: ")
+                         : QStringLiteral("Told the user in the error snack bar: ")) +
+                 message);
 }
 
 // Qt Quick's file-save dialog in a window of its own; without the views there is none:

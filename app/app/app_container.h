@@ -30,8 +30,9 @@ class TranslationRegistry;
 class TranslationScope;
 }  // namespace i18n
 namespace persistence {
+class EngineLogBridge;
 class HistoryStoreEngine;
-}
+}  // namespace persistence
 namespace i18n {
 class QtSystemLocaleSource;
 }
@@ -125,6 +126,9 @@ class AppContainer : public QObject {
   void startDesktopServices();
   void chooseSaveFile(const QString& suggested, std::function<void(const QString&)> done);
   void showErrorSnackBar(const QString& message);
+  // A store problem the user must know of: the error snack bar while the pop-up is shown (or
+  // about to be), else a notification when they are on.
+  void reportStoreProblem(const QString& message);
   ui::HistoryActions historyActions();
   void startStoreDiagnostics();
   void logOpenHistoryBox();
@@ -137,6 +141,8 @@ class AppContainer : public QObject {
   std::unique_ptr<clock::Clock> clock_;
   // The image files at rest; outlives every view and worker that reads them.
   std::unique_ptr<storedimages::StoredImages> storedImages_;
+  std::unique_ptr<persistence::EngineLogBridge> engineLog_;
+  bool reportingStart_ = false;
   std::unique_ptr<persistence::HistoryStoreEngine> historyEngine_;
   quillet::StorageEngine* storeEngine_ = nullptr;  // the one inside historyEngine_
   // Debug builds: the store's diagnostics (null in release builds); goes before the store.

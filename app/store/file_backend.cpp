@@ -45,9 +45,28 @@ FileStorageBackend::~FileStorageBackend() {
 
 std::unique_ptr<FileStorageBackend> FileStorageBackend::openBackend(
     std::shared_ptr<FileSystem> fs, const fs::path& folder, const std::string& name,
-    std::shared_ptr<const AesCipher> cipher, const TypeRegistry& registry, Keystore& keystore) {
-  fs->createDirectories(folder);
+    std::shared_ptr<const AesCipher> cipher, const TypeRegistry& registry, Keystore& keystore,
+    bool readOnly) {
   BoxFiles files = BoxFiles::of(folder, name);
+  if (readOnly) {
+    auto backend = std::make_unique<FileStorageBackend>(Passkey{}, fs, std::move(files),
+                                                        std::move(cipher), registry);
+    backend->readOnly_ = true;
+    const BoxFiles& f = backend->files_;
+    // An interrupted compaction that finished copying is read where it lies.
+    const fs::path& source = !fs->exists(f.box) && fs->exists(f.compaction) ? f.compaction : f.box;
+    try {
+      if (fs->exists(source)) {
+        backend->box_ = fs->open(source, OpenMode::readOnly);
+        backend->load(keystore);
+      }
+    } catch (...) {
+      backend->closeFiles();
+      throw;
+    }
+    return backend;
+  }
+  fs->createDirectories(folder);
   auto backend = std::make_unique<FileStorageBackend>(Passkey{}, fs, std::move(files),
                                                       std::move(cipher), registry);
   // A failure releases the lock this open took, and only that one.
@@ -148,6 +167,11 @@ void FileStorageBackend::load(Keystore& keystore) {
   writeOffset_ = bytes.size();
   if (scan.damaged.empty() && !scan.tail)
     return;
+  if (readOnly_) {
+    engineLog("WARNING: The box " + files_.box.string() +
+              " is damaged; it is open read-only, so the damage stays on disk for now.");
+    return;
+  }
   // Recovery: damaged bytes are kept beside the box first, then dropped from it. Frames after
   // a damaged region are kept; a torn or damaged tail ends the file.
   engineLog("Recovering corrupted box.");
@@ -194,6 +218,8 @@ std::vector<uint8_t> FileStorageBackend::encode(const std::vector<FramePtr>& fra
 
 void FileStorageBackend::appendFrames(std::span<const uint8_t> bytes,
                                       const std::vector<FramePtr>& frames) {
+  if (readOnly_)
+    throw ReadOnlyBoxError("The box " + files_.box.string() + " is open read-only.");
   if (closed_ || !box_)
     throw QuilletError("The box file of " + files_.box.string() + " is closed.");
   if (dirtyTail_) {
@@ -222,6 +248,8 @@ void FileStorageBackend::reopenBoxFile() {
 }
 
 void FileStorageBackend::compactFile(std::vector<FramePtr> frames) {
+  if (readOnly_)
+    throw ReadOnlyBoxError("The box " + files_.box.string() + " is open read-only.");
   if (closed_ || !box_)
     throw QuilletError("The box file of " + files_.box.string() + " is closed.");
   const uint64_t size = copyLiveFrames(*fs_, *box_, files_.compaction, frames);
@@ -343,16 +371,34 @@ void deleteBoxFiles(FileSystem& fs, const fs::path& folder, const std::string& n
 }
 
 std::vector<fs::path> setBoxFilesAside(FileSystem& fs, const fs::path& folder,
-                                       const std::string& name, const std::string& tag) {
+                                       const std::string& name, const std::string& tag,
+                                       size_t keep) {
   const BoxFiles files = BoxFiles::of(folder, name);
   ForeignBoxLock lock(fs, files);
   std::vector<fs::path> kept;
   for (const auto* path : {&files.box, &files.compaction}) {
     if (!fs.exists(*path))
       continue;
+    if (fs.open(*path, OpenMode::readOnly)->size() == 0) {
+      fs.remove(*path);  // nothing in it worth keeping
+      continue;
+    }
     const fs::path aside = asidePath(fs, *path, tag);
     fs.rename(*path, aside);
     kept.push_back(aside);
+    // Newest first; the oldest copies beyond `keep` go.
+    const std::string prefix = path->filename().string() + "." + tag + "-";
+    std::vector<std::string> copies;
+    for (const std::string& file : fs.list(folder)) {
+      if (file.starts_with(prefix))
+        copies.push_back(file);
+    }
+    const size_t stampEnd = prefix.size() + std::strlen("YYYYMMDDTHHMMSSZ");
+    std::sort(copies.begin(), copies.end(), [&](const std::string& a, const std::string& b) {
+      return asideCopyIsOlder(b, a, stampEnd);
+    });
+    for (size_t i = keep; i < copies.size(); ++i)
+      fs.remove(folder / copies[i]);
   }
   if (!kept.empty())
     fs.syncDirectory(folder);
@@ -371,10 +417,37 @@ fs::path asidePath(FileSystem& fs, const fs::path& file, const std::string& tag)
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
   const std::string base = file.filename().string() + "." + tag + "-" + stamp;
-  fs::path aside = file.parent_path() / base;
-  for (int n = 2; fs.exists(aside); ++n)
-    aside = file.parent_path() / (base + "-" + std::to_string(n));
-  return aside;
+  // Numbered after every copy of this second, so that a later copy always sorts later.
+  int last = 0;
+  for (const std::string& name : fs.list(file.parent_path())) {
+    if (name.starts_with(base))
+      last = std::max(last, asideCopyNumber(name, base));
+  }
+  if (last == 0)
+    return file.parent_path() / base;
+  return file.parent_path() / (base + "-" + std::to_string(last + 1));
+}
+
+int asideCopyNumber(const std::string& name, const std::string& stamped) {
+  if (name == stamped)
+    return 1;
+  if (name.size() <= stamped.size() + 1 || name[stamped.size()] != '-')
+    return 0;
+  int n = 0;
+  for (size_t i = stamped.size() + 1; i < name.size(); ++i) {
+    if (name[i] < '0' || name[i] > '9' || n > 100000)
+      return 0;
+    n = n * 10 + (name[i] - '0');
+  }
+  return n;
+}
+
+bool asideCopyIsOlder(const std::string& a, const std::string& b, size_t stampEnd) {
+  const std::string stampA = a.substr(0, std::min(stampEnd, a.size()));
+  const std::string stampB = b.substr(0, std::min(stampEnd, b.size()));
+  if (stampA != stampB)
+    return stampA < stampB;
+  return asideCopyNumber(a, stampA) < asideCopyNumber(b, stampB);
 }
 
 }  // namespace quillet

@@ -45,10 +45,15 @@ struct BoxFiles {
 // the call (a failed append is truncated back; a failed compaction leaves the box file).
 class FileStorageBackend {
  public:
-  // Opens the box's files and loads its frames into keystore.
-  static std::unique_ptr<FileStorageBackend> openBackend(
-      std::shared_ptr<FileSystem> fs, const std::filesystem::path& folder, const std::string& name,
-      std::shared_ptr<const AesCipher> cipher, const TypeRegistry& registry, Keystore& keystore);
+  // Opens the box's files and loads its frames into keystore. readOnly: no lock is taken and
+  // nothing is written (a missing box file reads as empty, damage is skipped in memory and
+  // left on disk); every append and compaction then fails with ReadOnlyBoxError.
+  static std::unique_ptr<FileStorageBackend> openBackend(std::shared_ptr<FileSystem> fs,
+                                                         const std::filesystem::path& folder,
+                                                         const std::string& name,
+                                                         std::shared_ptr<const AesCipher> cipher,
+                                                         const TypeRegistry& registry,
+                                                         Keystore& keystore, bool readOnly = false);
   // Made only by openBackend().
   struct Passkey {
    private:
@@ -77,6 +82,7 @@ class FileStorageBackend {
   uint64_t writeOffset() const { return writeOffset_; }
   // The open skipped damaged bytes that are still in the file (counted as dead frames).
   bool damagedInside() const { return damagedInside_; }
+  bool readOnly() const { return readOnly_; }
   const BoxFiles& files() const { return files_; }
 
  private:
@@ -96,6 +102,7 @@ class FileStorageBackend {
   // Set when a failed append could not be truncated back: the next append truncates first.
   bool dirtyTail_ = false;
   bool closed_ = false;
+  bool readOnly_ = false;
 };
 
 // Deletes the box, compaction and lock files of a box that is not open here. Fails with
@@ -104,16 +111,23 @@ void deleteBoxFiles(FileSystem& fs, const std::filesystem::path& folder, const s
 
 // Renames the box and compaction files of a box that is not open here to
 // <file>.<tag>-<UTC time> beside them and returns the new paths (none when there were no
-// files). BoxLockedError while another process holds the box open.
+// files); an empty file is removed instead. Of each file's copies with that tag, the newest
+// `keep` stay (older ones are removed). BoxLockedError while another process holds the box
+// open.
 std::vector<std::filesystem::path> setBoxFilesAside(FileSystem& fs,
                                                     const std::filesystem::path& folder,
-                                                    const std::string& name,
-                                                    const std::string& tag);
+                                                    const std::string& name, const std::string& tag,
+                                                    size_t keep);
 
-// A free name beside file: <file name>.<tag>-<UTC yyyymmddThhmmssZ>, with "-2", "-3", ... when
-// taken.
+// A free name beside file: <file name>.<tag>-<UTC yyyymmddThhmmssZ>, numbered "-2", "-3", ...
+// after the copies made in the same second, so that a later copy always sorts later.
 std::filesystem::path asidePath(FileSystem& fs, const std::filesystem::path& file,
                                 const std::string& tag);
+// The copy number of a name made by asidePath with that stamped base (1 for the base itself,
+// 0 when it is not one of them).
+int asideCopyNumber(const std::string& name, const std::string& stamped);
+// Whether copy a was made before copy b; stampEnd: where the stamp ends in both names.
+bool asideCopyIsOlder(const std::string& a, const std::string& b, size_t stampEnd);
 
 // Locks the lock file at path (created when missing), making sure the path still names the
 // locked file. BoxLockedError while another process holds it.

@@ -5,6 +5,8 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
+#include <vector>
 
 namespace quillet {
 
@@ -34,10 +36,12 @@ class File {
   virtual void close() = 0;
 };
 
-// Files are created readable and writable by their owner only (0600 on POSIX).
+// Files are created readable and writable by their owner only (0600 on POSIX). Only regular
+// files open: a FIFO, a device or a folder at the path fails the open (on POSIX).
 enum class OpenMode {
   readWrite,  // created when missing
   truncate,   // created when missing, emptied when present
+  readOnly,   // never created; writes, truncation and locks through the handle fail
 };
 
 class FileSystem {
@@ -52,6 +56,8 @@ class FileSystem {
   virtual void rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
   // Creates the folder and its missing parents, each accessible by its owner only (0700).
   virtual void createDirectories(const std::filesystem::path& path) = 0;
+  // The names of the entries of folder, in no particular order; empty when it does not exist.
+  virtual std::vector<std::string> list(const std::filesystem::path& folder) = 0;
   // Makes a rename or a new file in the folder durable (no-op where the system has no such call).
   virtual void syncDirectory(const std::filesystem::path& path) = 0;
 };

@@ -1,4 +1,5 @@
 // POSIX files: pread/pwrite at explicit offsets, ftruncate, fsync, rename and flock.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -113,14 +114,31 @@ class PosixFile final : public File {
 class PosixFileSystem final : public FileSystem {
  public:
   std::unique_ptr<File> open(const fs::path& path, OpenMode mode) override {
-    int flags = O_RDWR | O_CREAT | O_CLOEXEC;
+    // Non-blocking, so that a FIFO at the path fails below instead of waiting for a writer.
+    int flags = O_CLOEXEC | O_NONBLOCK;
+    if (mode == OpenMode::readOnly)
+      flags |= O_RDONLY;
+    else
+      flags |= O_RDWR | O_CREAT;
     if (mode == OpenMode::truncate)
       flags |= O_TRUNC;
     // The boxes hold the user's history: readable by the user alone.
     const int fd = ::open(path.c_str(), flags, 0600);
     if (fd < 0)
       fail("open", path, errno);
-    return std::make_unique<PosixFile>(fd, path);
+    auto file = std::make_unique<PosixFile>(fd, path);
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+      fail("fstat", path, errno);
+    // A FIFO, a device (a link to /dev/null, say) or a folder would swallow or invent bytes.
+    if (!S_ISREG(st.st_mode)) {
+      throw FileSystemError("open failed for " + path.string() + ": not a regular file",
+                            S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    }
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status >= 0)
+      ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+    return file;
   }
 
   bool exists(const fs::path& path) override {
@@ -166,6 +184,23 @@ class PosixFileSystem final : public FileSystem {
       fail("stat", path, errno);
     if (!S_ISDIR(st.st_mode))
       fail("mkdir", path, ENOTDIR);
+  }
+
+  std::vector<std::string> list(const fs::path& folder) override {
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) {
+      if (errno == ENOENT)
+        return names;
+      fail("opendir", folder, errno);
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name != "." && name != "..")
+        names.push_back(name);
+    }
+    ::closedir(dir);
+    return names;
   }
 
   void syncDirectory(const fs::path& path) override {

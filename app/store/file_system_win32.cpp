@@ -132,10 +132,13 @@ class Win32File final : public File {
 class Win32FileSystem final : public FileSystem {
  public:
   std::unique_ptr<File> open(const fs::path& path, OpenMode mode) override {
+    const DWORD disposition = mode == OpenMode::truncate   ? CREATE_ALWAYS
+                              : mode == OpenMode::readOnly ? OPEN_EXISTING
+                                                           : OPEN_ALWAYS;
     const HANDLE handle = CreateFileW(
-        path.c_str(), GENERIC_READ | GENERIC_WRITE,
-        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-        mode == OpenMode::truncate ? CREATE_ALWAYS : OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        path.c_str(), mode == OpenMode::readOnly ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, disposition,
+        FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
       fail("CreateFileW", path, GetLastError());
     return std::make_unique<Win32File>(handle, path);
@@ -186,6 +189,16 @@ class Win32FileSystem final : public FileSystem {
     fs::create_directories(path, error);
     if (error)
       fail("CreateDirectoryW", path, static_cast<DWORD>(error.value()));
+  }
+
+  std::vector<std::string> list(const fs::path& folder) override {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+      names.push_back(it->path().filename().string());
+    if (error && error != std::errc::no_such_file_or_directory)
+      fail("FindFirstFileW", folder, static_cast<DWORD>(error.value()));
+    return names;
   }
 
   // MoveFileExW with MOVEFILE_WRITE_THROUGH already flushes the rename.

@@ -63,6 +63,12 @@ class BoxLockedError : public FileSystemError {
   using FileSystemError::FileSystemError;
 };
 
+// A write to a box that was opened read-only (StorageEngine::openBox with readOnly).
+class ReadOnlyBoxError : public QuilletError {
+ public:
+  using QuilletError::QuilletError;
+};
+
 // An encrypted box whose first frame does not verify under the given key. The box file is
 // left untouched so that the right key can still read it.
 class KeyMismatchError : public QuilletError {

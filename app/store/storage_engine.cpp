@@ -1,9 +1,12 @@
 #include "store/storage_engine.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "store/aes_cipher.h"
 #include "store/box_registration_listener.h"
+#include "store/box_scan.h"
 #include "store/builtin_adapters.h"
 #include "store/engine_log.h"
 #include "store/file_backend.h"
@@ -71,7 +74,8 @@ void StorageEngine::initAtPath(const fs::path& path) {
 }
 
 std::shared_ptr<Box> StorageEngine::openBox(std::string_view name,
-                                            std::shared_ptr<const AesCipher> cipher) {
+                                            std::shared_ptr<const AesCipher> cipher,
+                                            bool readOnly) {
   guard_.check();
   const std::string lower = boxName(name);
   if (const auto it = openBoxes_.find(lower); it != openBoxes_.end())
@@ -81,9 +85,9 @@ std::shared_ptr<Box> StorageEngine::openBox(std::string_view name,
   }
   auto notifier = std::make_shared<BoxEventNotifier>();
   auto keystore = std::make_unique<Keystore>(notifier);
-  auto backend =
-      FileStorageBackend::openBackend(fs_, *homePath_, lower, std::move(cipher), *this, *keystore);
-  const bool damagedInside = backend->damagedInside();
+  auto backend = FileStorageBackend::openBackend(fs_, *homePath_, lower, std::move(cipher), *this,
+                                                 *keystore, readOnly);
+  const bool damagedInside = backend->damagedInside() && !readOnly;
   auto box = std::make_shared<Box>(this, lower, std::move(backend), std::move(notifier),
                                    std::move(keystore));
   openBoxes_.emplace(lower, box);
@@ -135,7 +139,58 @@ std::vector<fs::path> StorageEngine::setBoxAside(std::string_view name) {
   if (!homePath_) {
     throw QuilletError("You need to initialize Quillet or provide a path to store the box.");
   }
-  return setBoxFilesAside(*fs_, *homePath_, lower, "unreadable");
+  return setBoxFilesAside(*fs_, *homePath_, lower, "unreadable", kMaxSetAside);
+}
+
+bool StorageEngine::boxFileExists(std::string_view name) {
+  if (!homePath_)
+    return false;
+  const BoxFiles files = BoxFiles::of(*homePath_, boxName(name));
+  return fs_->exists(files.box) || fs_->exists(files.compaction);
+}
+
+std::optional<fs::path> StorageEngine::restoreBoxAside(std::string_view name,
+                                                       std::shared_ptr<const AesCipher> cipher) {
+  guard_.check();
+  const std::string lower = boxName(name);
+  if (!homePath_ || openBoxes_.contains(lower))
+    return std::nullopt;
+  const BoxFiles files = BoxFiles::of(*homePath_, lower);
+  if (fs_->exists(files.compaction))
+    return std::nullopt;
+  if (fs_->exists(files.box) && fs_->open(files.box, OpenMode::readOnly)->size() > 0)
+    return std::nullopt;
+  // Newest first.
+  const std::string prefix = files.box.filename().string() + ".unreadable-";
+  std::vector<std::string> candidates;
+  for (const std::string& file : fs_->list(*homePath_)) {
+    if (file.starts_with(prefix))
+      candidates.push_back(file);
+  }
+  const size_t stampEnd = prefix.size() + std::strlen("YYYYMMDDTHHMMSSZ");
+  std::sort(candidates.begin(), candidates.end(), [&](const std::string& a, const std::string& b) {
+    return asideCopyIsOlder(b, a, stampEnd);
+  });
+  for (const std::string& file : candidates) {
+    const fs::path path = *homePath_ / file;
+    std::vector<uint8_t> bytes;
+    try {
+      auto handle = fs_->open(path, OpenMode::readOnly);
+      bytes.resize(static_cast<size_t>(handle->size()));
+      bytes.resize(handle->readAt(0, bytes));
+    } catch (const FileSystemError&) {
+      continue;
+    }
+    if (bytes.empty())
+      continue;
+    const BoxScan scan = scanBoxFile(bytes, *this, cipher.get(), [](Frame&&) {});
+    if (scan.noFrameVerifies || scan.framesRead == 0)
+      continue;
+    fs_->rename(path, files.box);
+    fs_->syncDirectory(*homePath_);
+    return path;
+  }
+  return std::nullopt;
 }
 
 std::vector<Value> StorageEngine::resolveQuilletList(const QuilletList& list) const {

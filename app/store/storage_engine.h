@@ -31,7 +31,6 @@ class StorageEngine : public TypeRegistry {
   // Closes the boxes still open.
   ~StorageEngine() override;
 
-
   // Starts the engine at folder: an absolute folder is used as it is, a relative one below
   // the user's documents folder. Records the calling thread as the main one, then registers
   // the colour and time-of-day adapters unless their ids are taken.
@@ -42,8 +41,12 @@ class StorageEngine : public TypeRegistry {
 
   // The open box of that name, or a newly opened one (created empty when it has no file).
   // A failed open leaves nothing behind: no box, no lock of ours, the file as it was.
+  // readOnly: the box's file is read as it is (no lock, nothing created or repaired, an absent
+  // file reads as empty) and every write fails with ReadOnlyBoxError, for a box whose folder
+  // or file cannot be written or whose lock another process holds.
   std::shared_ptr<Box> openBox(std::string_view name,
-                               std::shared_ptr<const AesCipher> cipher = nullptr);
+                               std::shared_ptr<const AesCipher> cipher = nullptr,
+                               bool readOnly = false);
   bool isBoxOpen(std::string_view name) const;
   // Throws "Box not found. Did you forget to call Quillet.openBox()?" when not open.
   std::shared_ptr<Box> lookupBox(std::string_view name) const;
@@ -51,9 +54,18 @@ class StorageEngine : public TypeRegistry {
   void deleteBoxFromDisk(std::string_view name);
   // Keeps the files of a box that is not open (one that cannot be read with the key at hand,
   // say) by renaming them to <file>.unreadable-<UTC time> beside them; returns the new paths.
-  // The next openBox of the name starts an empty box. QuilletError while the box is open here,
-  // BoxLockedError while another process has it open.
+  // An empty file is removed instead, and of each file's set-aside copies only the newest
+  // kMaxSetAside stay. The next openBox of the name starts an empty box. QuilletError while
+  // the box is open here, BoxLockedError while another process has it open.
   std::vector<std::filesystem::path> setBoxAside(std::string_view name);
+  static constexpr size_t kMaxSetAside = 3;
+  // When the box has no file (or an empty one) and one of its set-aside box files has a frame
+  // that verifies under cipher (none: unencrypted), the newest such file becomes the box file
+  // again; returns the path it came from. Nothing when the box is open here.
+  std::optional<std::filesystem::path> restoreBoxAside(std::string_view name,
+                                                       std::shared_ptr<const AesCipher> cipher);
+  // Whether the box has a file on disk (open or not).
+  bool boxFileExists(std::string_view name);
 
   // The entries a QuilletList value refers to. Its box must be open here, else QuilletError
   // "To use this list, you have to open the box "<name>" first."; keys absent from the box are

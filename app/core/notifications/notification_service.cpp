@@ -89,6 +89,24 @@ void NotificationService::notifyNewEntry(const records::ClipboardEntry& entry) {
   });
 }
 
+bool NotificationService::notifyMessage(const QString& message) {
+  if (!ready_) {
+    return false;
+  }
+  try {
+    Toast toast;
+    toast.id = 1;
+    toast.body = message;
+    toast.silent = true;
+    services_.platform.show(toast);
+    return true;
+  } catch (const std::exception& error) {
+    log().log(logging::Level::all, QStringLiteral("Failed to show notification"),
+              QString::fromStdString(error.what()));
+    return false;
+  }
+}
+
 void NotificationService::handleNotificationTap(const std::optional<QString>& payload) {
   services_.window.showOrFocusWindow();
   bool isNumber = false;

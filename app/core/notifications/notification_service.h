@@ -55,6 +55,10 @@ class NotificationService {
   // payload its id, the default sound unless notification sound is off. A toast that cannot
   // be shown is dropped.
   void notifyNewEntry(const records::ClipboardEntry& entry);
+  // Shows a toast with a message of the application's own (toast id 1, no payload, silent):
+  // a problem the user must know of while the pop-up is hidden. False when it cannot be shown
+  // (not ready, or the platform refused it).
+  bool notifyMessage(const QString& message);
   // Shows the pop-up; for the payload of an entry that is still in the history and not the
   // clipboard's own, puts that entry on the clipboard; then scrolls the list to the top.
   void handleNotificationTap(const std::optional<QString>& payload);

@@ -55,9 +55,18 @@ class HistoryStoreEngine {
   virtual void registerHistoryAdapters() = 0;
   virtual bool isBoxOpen(const QString& name) const = 0;
   // Opens (or creates) the box, encrypted with key when given. Throws QuilletError; throws
-  // BoxKeyMismatchError when the box's frames were written under another key.
+  // BoxKeyMismatchError when the box's frames were written under another key. readOnly: reads
+  // the box's file as it is (nothing created, locked or repaired; no file reads as empty), and
+  // every write to the box throws.
   virtual std::shared_ptr<BoxAccess> openBox(const QString& name,
-                                             const std::optional<historykey::HistoryKey>& key) = 0;
+                                             const std::optional<historykey::HistoryKey>& key,
+                                             bool readOnly = false) = 0;
+  // When the box has no file, puts back the newest of its set-aside files that key (none:
+  // unencrypted) can read; returns where it came from, none when there was none.
+  virtual std::optional<QString> restoreBoxAside(
+      const QString& name, const std::optional<historykey::HistoryKey>& key) = 0;
+  // Whether the box has a file on disk.
+  virtual bool boxFileExists(const QString& name) = 0;
   // Closes the open box of that name; the box objects handed out throw from then on.
   virtual void closeBox(const QString& name) = 0;
   // Removes the files of the box, closing it first when it is open.

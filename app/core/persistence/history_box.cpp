@@ -44,6 +44,12 @@ std::int64_t firstFreeId(const std::set<std::int64_t>& used, std::int64_t after)
 }  // namespace
 
 std::int64_t HistoryBox::nextId() {
+  const std::int64_t next = peekNextId();
+  box_->put(Key(boxkeys::nextId), Value(next));
+  return next;
+}
+
+std::int64_t HistoryBox::peekNextId(std::int64_t floor) {
   const Value v = box_->get(Key(boxkeys::nextId), Value(std::int64_t{0}));
   const bool usable = v.isInt() && v.asInt() >= 0 && v.asInt() <= kLargestKey;
   const std::int64_t counter = usable ? v.asInt() : 0;
@@ -57,18 +63,19 @@ std::int64_t HistoryBox::nextId() {
       used.insert(key.asInt());
     }
   }
-  const std::int64_t largest = used.empty() ? 0 : *used.rbegin();
+  const std::int64_t storedLargest = used.empty() ? 0 : *used.rbegin();
+  const std::int64_t largest = std::max(storedLargest, std::min(floor, kLargestKey + 1) - 1);
   std::int64_t next = 0;
   if (std::max(counter, largest) < kLargestKey) {
     next = std::max(counter, largest) + 1;
-    if (!warnedBehind_ && !warnedWrap_ && counter < largest) {
+    if (!warnedBehind_ && !warnedWrap_ && counter < storedLargest) {
       warnedBehind_ = true;
       logging::Logger::named("PersistenceService")
           .warning(
               QString("The history id counter (%1) does not follow the stored ids (largest %2); "
                       "new ids continue from %3.")
                   .arg(QString::fromStdString(v.toString()))
-                  .arg(largest)
+                  .arg(storedLargest)
                   .arg(next));
     }
   } else {
@@ -83,7 +90,6 @@ std::int64_t HistoryBox::nextId() {
                        .arg(next));
     }
   }
-  box_->put(Key(boxkeys::nextId), Value(next));
   return next;
 }
 

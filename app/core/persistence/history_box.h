@@ -34,6 +34,9 @@ class HistoryBox {
   // entries keep their ids, since the history in memory holds them. The box applies the put
   // to memory at once, so calls that follow each other get distinct ids.
   std::int64_t nextId();
+  // The id nextId would hand out, at least `floor` (ids kept in memory while the box cannot be
+  // written), without storing it.
+  std::int64_t peekNextId(std::int64_t floor = 0);
   void setNextId(std::int64_t id);
 
  private:

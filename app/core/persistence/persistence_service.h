@@ -4,13 +4,16 @@
 #include "core/historykey/history_encryption_key_store.h"
 #include "core/persistence/box_access.h"
 #include "core/persistence/history_box.h"
+#include "core/persistence/unsaved_history.h"
 #include "core/preferences/preference_store.h"
 #include "core/securestore/secure_store.h"
 #include "core/settings/settings_preferences.h"
 
 #include <QFuture>
 #include <QList>
+#include <QSet>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -61,11 +64,21 @@ class PersistenceService final : public history::HistoryPersistence,
   //      in-memory history for now: <error>", and in-memory mode.
   // An encrypted box that cannot be read with the key it gets (a newly made key, or a key
   // mismatch reported by the store) is never opened over: its files are renamed aside with a
-  // WARNING naming where they went, and a new empty box is opened.
+  // WARNING naming where they went, and a set-aside box that the key reads is put back, else
+  // a new empty box is opened.
+  // When the stored "history_encryption" is gone (a damaged preference file), the boxes on
+  // disk decide: an unencrypted box and no encrypted one keep encryption off (a WARNING says
+  // so). With the key at hand, an unencrypted box left by a keyring outage is merged into the
+  // encrypted one and removed. A box that cannot be opened for writing is opened read-only.
+  // The opened box's order is checked against its entries: entries it does not name are put
+  // back (newest first by timestamp, then id), with a WARNING giving the counts.
   static QFuture<std::shared_ptr<PersistenceService>> initPersistence(Dependencies deps);
 
-  // HistoryPersistence. Box mode: the box's counter and writeHistoryBox (errors reach the
-  // caller). In-memory mode: memoryLastId + 1, and setMemoryEntries(list).
+  // HistoryPersistence. Box mode: the box's counter and writeHistoryBox. A write the box
+  // refuses (disk full, I/O error, a read-only box) is kept in memory and written again with
+  // the next change and on a timer with back-off: a WARNING once per cause, the user told
+  // once (reportProblem), an INFO line when writing works again. In-memory mode:
+  // memoryLastId + 1, and setMemoryEntries(list).
   std::int64_t nextEntryId() override;
   void persistHistory(bool writeOrder, const QList<records::ClipboardEntry>& list,
                       const QList<std::int64_t>& deletedIds = {}, bool clear = false,
@@ -92,6 +105,18 @@ class PersistenceService final : public history::HistoryPersistence,
   void compactHistoryBox();
 
   void setMemoryEntries(const QList<records::ClipboardEntry>& list);
+
+  // Where the user is told that the history cannot be saved (once per outage); a problem
+  // found before one was set is handed to it at once.
+  void setProblemReporter(std::function<void(const QString& message)> report);
+  // History changes waiting for the box to take them (none while everything is written).
+  const std::optional<UnsavedHistory>& unsavedHistory() const { return unsaved_; }
+  bool boxReadOnly() const { return readOnlyBox_; }
+  // Writes the unsaved changes now (reopening a read-only box for writing first). True when
+  // nothing is left unsaved. Runs by itself with the next change and on the retry timer.
+  bool retryUnsavedWrites();
+  // The retry timer's next delay: 5 s, doubled after each failed attempt up to 5 minutes.
+  int retryDelayMs() const { return retryDelayMs_; }
 
   preferences::PreferenceStore& preferences() const { return *preferences_; }
   settings::SettingsPreferences& settings() { return settings_; }
@@ -123,6 +148,19 @@ class PersistenceService final : public history::HistoryPersistence,
   // Opens the box that the reset asks for and flushes memoryEntries into it.
   void finishReset(const historykey::HistoryKeyResult* key);
   void tellImageKey(const historykey::HistoryKeyResult* key) const;
+  // openHistoryBox, or the box opened read-only (with unsaved changes from then on) when it
+  // cannot be opened for writing.
+  std::shared_ptr<BoxAccess> openHistoryBoxForUse(const historykey::HistoryKeyResult* key);
+  // Puts entries missing from the open box's order back into it.
+  void repairOrder();
+  // Moves the entries of an unencrypted box left by a keyring outage into the open
+  // encrypted box and removes the unencrypted one.
+  void mergeOutageBox();
+  // A write the box refused: keeps it unsaved, warns once per cause, tells the user once and
+  // arms the retry timer.
+  void writeFailed(const QString& cause);
+  void tellUser(const QString& message);
+  void scheduleRetry();
 
   Dependencies deps_;
   std::unique_ptr<preferences::PreferenceStore> preferences_;
@@ -134,6 +172,20 @@ class PersistenceService final : public history::HistoryPersistence,
   bool storeReady_ = false;
   QList<records::ClipboardEntry> memoryEntries_;
   std::int64_t memoryLastId_ = 0;
+
+  // The open box's name and key, for reopening it.
+  QString boxName_;
+  std::optional<historykey::HistoryKey> boxKey_;
+  bool readOnlyBox_ = false;
+  std::optional<UnsavedHistory> unsaved_;
+  QSet<QString> warnedCauses_;  // this outage's causes, each warned once
+  bool userTold_ = false;
+  std::optional<QString> untoldProblem_;
+  std::function<void(const QString&)> reportProblem_;
+  QTimer retryTimer_;
+  int retryDelayMs_ = kFirstRetryMs;
+  static constexpr int kFirstRetryMs = 5000;
+  static constexpr int kLastRetryMs = 300000;
 };
 
 }  // namespace vellicor::persistence

@@ -46,9 +46,15 @@ class OwnedQuilletHistoryEngine final : public HistoryStoreEngine {
   void registerHistoryAdapters() override { history_.registerHistoryAdapters(); }
   bool isBoxOpen(const QString& name) const override { return history_.isBoxOpen(name); }
   std::shared_ptr<BoxAccess> openBox(const QString& name,
-                                     const std::optional<historykey::HistoryKey>& key) override {
-    return history_.openBox(name, key);
+                                     const std::optional<historykey::HistoryKey>& key,
+                                     bool readOnly) override {
+    return history_.openBox(name, key, readOnly);
   }
+  std::optional<QString> restoreBoxAside(
+      const QString& name, const std::optional<historykey::HistoryKey>& key) override {
+    return history_.restoreBoxAside(name, key);
+  }
+  bool boxFileExists(const QString& name) override { return history_.boxFileExists(name); }
   void closeBox(const QString& name) override { history_.closeBox(name); }
   void deleteBoxFromDisk(const QString& name) override { history_.deleteBoxFromDisk(name); }
 
@@ -84,15 +90,37 @@ bool QuilletHistoryEngine::isBoxOpen(const QString& name) const {
   return engine_.isBoxOpen(name.toStdString());
 }
 
-std::shared_ptr<BoxAccess> QuilletHistoryEngine::openBox(
-    const QString& name, const std::optional<historykey::HistoryKey>& key) {
-  std::shared_ptr<const quillet::AesCipher> cipher;
-  if (key) {
-    cipher = std::make_shared<const quillet::AesCipher>(
-        std::span<const std::uint8_t>(key->bytes().data(), key->bytes().size()));
+namespace {
+
+std::shared_ptr<const quillet::AesCipher> cipherFor(
+    const std::optional<historykey::HistoryKey>& key) {
+  if (!key) {
+    return nullptr;
   }
+  return std::make_shared<const quillet::AesCipher>(
+      std::span<const std::uint8_t>(key->bytes().data(), key->bytes().size()));
+}
+
+}  // namespace
+
+std::optional<QString> QuilletHistoryEngine::restoreBoxAside(
+    const QString& name, const std::optional<historykey::HistoryKey>& key) {
+  const auto from = engine_.restoreBoxAside(name.toStdString(), cipherFor(key));
+  if (!from) {
+    return std::nullopt;
+  }
+  return QString::fromStdU16String(from->u16string());
+}
+
+bool QuilletHistoryEngine::boxFileExists(const QString& name) {
+  return engine_.boxFileExists(name.toStdString());
+}
+
+std::shared_ptr<BoxAccess> QuilletHistoryEngine::openBox(
+    const QString& name, const std::optional<historykey::HistoryKey>& key, bool readOnly) {
   try {
-    return std::make_shared<QuilletBox>(engine_.openBox(name.toStdString(), cipher));
+    return std::make_shared<QuilletBox>(
+        engine_.openBox(name.toStdString(), cipherFor(key), readOnly));
   } catch (const quillet::KeyMismatchError& e) {
     throw BoxKeyMismatchError(e.message());
   }

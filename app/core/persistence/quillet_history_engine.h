@@ -23,7 +23,11 @@ class QuilletHistoryEngine final : public HistoryStoreEngine {
   void registerHistoryAdapters() override;
   bool isBoxOpen(const QString& name) const override;
   std::shared_ptr<BoxAccess> openBox(const QString& name,
-                                     const std::optional<historykey::HistoryKey>& key) override;
+                                     const std::optional<historykey::HistoryKey>& key,
+                                     bool readOnly = false) override;
+  std::optional<QString> restoreBoxAside(const QString& name,
+                                         const std::optional<historykey::HistoryKey>& key) override;
+  bool boxFileExists(const QString& name) override;
   void closeBox(const QString& name) override;
   void deleteBoxFromDisk(const QString& name) override;
 

@@ -16,8 +16,8 @@ namespace fs = std::filesystem;
 
 class MemoryFile final : public File {
  public:
-  MemoryFile(std::shared_ptr<MemoryFileSystem::Node> node, fs::path path)
-      : node_(std::move(node)), path_(std::move(path)) {}
+  MemoryFile(std::shared_ptr<MemoryFileSystem::Node> node, fs::path path, bool readOnly)
+      : node_(std::move(node)), path_(std::move(path)), readOnly_(readOnly) {}
   ~MemoryFile() override { release(); }
   MemoryFile(const MemoryFile&) = delete;
   MemoryFile& operator=(const MemoryFile&) = delete;
@@ -34,18 +34,18 @@ class MemoryFile final : public File {
   }
 
   void writeAt(uint64_t offset, std::span<const uint8_t> in) override {
-    auto& bytes = check().bytes;
+    auto& bytes = writable().bytes;
     if (bytes.size() < offset + in.size())
       bytes.resize(static_cast<size_t>(offset + in.size()));
     if (!in.empty())
       std::memcpy(bytes.data() + offset, in.data(), in.size());
   }
 
-  void truncate(uint64_t size) override { check().bytes.resize(static_cast<size_t>(size)); }
+  void truncate(uint64_t size) override { writable().bytes.resize(static_cast<size_t>(size)); }
   void sync() override { check(); }
 
   void lock() override {
-    auto& node = check();
+    auto& node = writable();
     if (node.lockedBy && node.lockedBy != this)
       throw BoxLockedError("The lock file " + path_.string() + " is held by another handle.");
     node.lockedBy = this;
@@ -64,6 +64,11 @@ class MemoryFile final : public File {
       fail("use", path_, "the file is closed");
     return *node_;
   }
+  MemoryFileSystem::Node& writable() {
+    if (readOnly_)
+      fail("write", path_, "the file is open read-only");
+    return check();
+  }
   void release() {
     if (node_ && node_->lockedBy == this)
       node_->lockedBy = nullptr;
@@ -71,6 +76,7 @@ class MemoryFile final : public File {
 
   std::shared_ptr<MemoryFileSystem::Node> node_;
   fs::path path_;
+  bool readOnly_ = false;
 };
 
 }  // namespace
@@ -80,6 +86,12 @@ std::unique_ptr<File> MemoryFileSystem::open(const fs::path& path, OpenMode mode
     fail("open", path, "no such folder");
   if (folders_.contains(path))
     fail("open", path, "is a folder");
+  if (mode == OpenMode::readOnly) {
+    const auto it = files_.find(path);
+    if (it == files_.end())
+      fail("open", path, "no such file");
+    return std::make_unique<MemoryFile>(it->second, path, true);
+  }
   auto& node = files_[path];
   if (!node) {
     node = std::make_shared<Node>();
@@ -87,7 +99,7 @@ std::unique_ptr<File> MemoryFileSystem::open(const fs::path& path, OpenMode mode
   } else if (mode == OpenMode::truncate) {
     node->bytes.clear();
   }
-  return std::make_unique<MemoryFile>(node, path);
+  return std::make_unique<MemoryFile>(node, path, false);
 }
 
 bool MemoryFileSystem::exists(const fs::path& path) {
@@ -122,6 +134,15 @@ void MemoryFileSystem::createDirectories(const fs::path& path) {
       fail("mkdir", made, "is a file");
     folders_.insert(made);
   }
+}
+
+std::vector<std::string> MemoryFileSystem::list(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& [path, node] : files_) {
+    if (path.parent_path() == folder)
+      names.push_back(path.filename().string());
+  }
+  return names;
 }
 
 std::vector<uint8_t> MemoryFileSystem::contents(const fs::path& path) const {

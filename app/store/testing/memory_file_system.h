@@ -21,6 +21,7 @@ class MemoryFileSystem final : public FileSystem {
   void remove(const std::filesystem::path& path) override;
   void rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
   void createDirectories(const std::filesystem::path& path) override;
+  std::vector<std::string> list(const std::filesystem::path& folder) override;
   void syncDirectory(const std::filesystem::path&) override {}
 
   // The bytes of the file at path (empty when there is none), and setting them.

@@ -49,6 +49,9 @@ class FaultyFileSystem : public FileSystem {
   void rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
   void createDirectories(const std::filesystem::path& path) override;
   void syncDirectory(const std::filesystem::path& path) override;
+  std::vector<std::string> list(const std::filesystem::path& folder) override {
+    return native_->list(folder);
+  }
 
   // Throws when the call is to fail; public for the file wrapper.
   void maybeFail(Op op, const std::filesystem::path& path);

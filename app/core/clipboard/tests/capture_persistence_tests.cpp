@@ -143,17 +143,17 @@ TEST_F(CapturePersistenceTest, EmptyingTheHistoryRestartsIds) {
   EXPECT_EQ(storedOrder(), QList<std::int64_t>{1});
 }
 
-TEST_F(CapturePersistenceTest, AFailingBoxFailsTheCaptureAndKeepsTheHistory) {
+TEST_F(CapturePersistenceTest, ABoxThatRefusesWritesCostsNoCapture) {
   start();
   board.setText("kept");
   engine.box("history_enc")->failFrom(0);
   board.setChangeListener({});
-  board.setText("lost");
+  board.setText("while the disk is full");
   QFuture<records::ClipboardState> f = capture->onClipboardChanged();
   ASSERT_TRUE(f.isFinished());
-  EXPECT_TRUE(f.isCanceled());  // failed with the store's error
-  EXPECT_EQ(history->value().size(), 1);
-  EXPECT_EQ(capture->value().text, "kept");
+  EXPECT_FALSE(f.isCanceled());  // kept in memory until the box takes writes again
+  EXPECT_EQ(history->value().size(), 2);
+  EXPECT_EQ(capture->value().text, "while the disk is full");
 }
 
 }  // namespace

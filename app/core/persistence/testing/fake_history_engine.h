@@ -90,8 +90,14 @@ class RecordingBox final : public BoxAccess {
     return keys;
   }
 
-  // After n more successful writes (or compactions), every later one throws.
-  void failFrom(int n) { failFrom_ = calls_ + n; }
+  // After n more successful writes (or compactions), every later one throws; with a message,
+  // always that one (one cause, as a full disk gives).
+  void failFrom(int n, std::string message = {}) {
+    failFrom_ = calls_ + n;
+    failMessage_ = std::move(message);
+  }
+  // Writes work again.
+  void heal() { failFrom_ = -1; }
   void close() { open_ = false; }
   bool isOpen() const { return open_; }
   const Contents& contents() const { return *contents_; }
@@ -106,7 +112,8 @@ class RecordingBox final : public BoxAccess {
     checkOpen();
     if (failFrom_ >= 0 && calls_ >= failFrom_) {
       ++calls_;
-      throw quillet::QuilletError("injected failure of " + text);
+      throw quillet::QuilletError(failMessage_.empty() ? "injected failure of " + text
+                                                       : failMessage_);
     }
     ++calls_;
     log_.append(QString::fromStdString(text));
@@ -117,6 +124,7 @@ class RecordingBox final : public BoxAccess {
   QStringList& log_;
   bool open_ = true;
   int failFrom_ = -1;
+  std::string failMessage_;
   int calls_ = 0;
 };
 
@@ -152,9 +160,15 @@ class FakeHistoryEngine final : public HistoryStoreEngine {
     const auto it = open.find(name);
     return it != open.end() && it->second->isOpen();
   }
+  std::optional<QString> restoreBoxAside(const QString&,
+                                         const std::optional<historykey::HistoryKey>&) override {
+    return std::nullopt;
+  }
+  bool boxFileExists(const QString& name) override { return QFile::exists(boxFilePath(name)); }
   std::shared_ptr<BoxAccess> openBox(const QString& name,
-                                     const std::optional<historykey::HistoryKey>& key) override {
-    opened.append(name + (key ? " encrypted" : ""));
+                                     const std::optional<historykey::HistoryKey>& key,
+                                     bool readOnly = false) override {
+    opened.append(name + (key ? " encrypted" : "") + (readOnly ? " read-only" : ""));
     if (failOpen.contains(name)) {
       throw quillet::QuilletError("injected open failure of " + name.toStdString());
     }

@@ -17,6 +17,7 @@ using preferences::MemoryPreferenceStore;
 using preferences::PreferenceError;
 using records::ClipboardEntry;
 using testing::FakeHistoryEngine;
+using testing::RecordingBox;
 
 ClipboardEntry entry(std::int64_t id, const QString& text) {
   ClipboardEntry e;
@@ -324,11 +325,73 @@ TEST_F(PersistenceServiceTest, CompactionFailureIsLogged) {
   EXPECT_FALSE(service->inMemoryMode());
 }
 
-TEST_F(PersistenceServiceTest, WriteFailureReachesTheCaller) {
+TEST_F(PersistenceServiceTest, RefusedWritesAreKeptWarnedOnceAndWrittenWhenTheBoxTakesThem) {
   auto service = start();
-  engine_.box("history_enc")->failFrom(0);
-  EXPECT_THROW(service->nextEntryId(), quillet::QuilletError);
-  EXPECT_THROW(service->persistHistory(true, {}, {}, true), quillet::QuilletError);
+  QStringList told;
+  service->setProblemReporter([&](const QString& message) { told.append(message); });
+  RecordingBox* box = engine_.box("history_enc");
+  box->failFrom(1, "No space left on device");  // the first id is stored, its entry is not
+  warnings_.clear();
+
+  QList<ClipboardEntry> list;
+  const auto add = [&](const QString& text) {
+    const ClipboardEntry e = entry(service->nextEntryId(), text);
+    list.prepend(e);
+    service->persistHistory(true, list, {}, false, {e});
+    return e;
+  };
+  for (const char* text : {"a", "b", "c"}) {
+    EXPECT_NO_THROW(add(text));
+  }
+  EXPECT_EQ(records::entryIdsOf(list), QList<std::int64_t>({3, 2, 1}));
+  // A pin and a deletion while the disk is full.
+  list[0] = list[0].copyWith({.isFavorite = true});
+  service->persistHistory(false, list, {}, false, {list[0]});
+  const ClipboardEntry gone = list.takeLast();
+  service->persistHistory(true, list, {gone.id});
+  ASSERT_TRUE(service->unsavedHistory().has_value());
+  EXPECT_EQ(service->initialHistory(), list);
+  EXPECT_EQ(warnings().size(), 1) << warnings().join("\n").toStdString();
+  EXPECT_TRUE(warnings()[0].contains("No space left on device"));
+  ASSERT_EQ(told.size(), 1);
+  EXPECT_TRUE(told[0].contains("No space left on device"));
+  // Each failed attempt (a change or the timer) waits longer, up to five minutes.
+  const int delay = service->retryDelayMs();
+  EXPECT_GT(delay, 5000);
+  EXPECT_FALSE(service->retryUnsavedWrites());
+  EXPECT_EQ(service->retryDelayMs(), std::min(2 * delay, 300000));
+  for (int i = 0; i < 10; ++i) {
+    service->retryUnsavedWrites();
+  }
+  EXPECT_EQ(service->retryDelayMs(), 300000);
+  EXPECT_EQ(warnings().size(), 1);
+
+  // Space again: the next change writes everything that was kept.
+  box->heal();
+  engine_.log.clear();
+  add("d");
+  EXPECT_FALSE(service->unsavedHistory().has_value());
+  EXPECT_EQ(engine_.log,
+            QStringList({"putAll 2,3,4", "put __schema_version__ 4", "put __order__ [4,3,2]",
+                         "deleteAll 1", "put __next_id__ 4"}));
+  EXPECT_TRUE(
+      box->contents().at(quillet::Key(3)).objectAs<StoredClipboardEntry>()->entry().isFavorite);
+  EXPECT_TRUE(warnings().last().contains("saved again")) << warnings().join("\n").toStdString();
+
+  // A later outage is a new one: warned and told again.
+  box->failFrom(0, "No space left on device");
+  add("e");
+  EXPECT_EQ(told.size(), 2);
+}
+
+TEST_F(PersistenceServiceTest, AProblemFoundBeforeTheViewsIsToldWhenTheyCome) {
+  engine_.failOpen = {"history_enc"};
+  auto service = start();
+  ASSERT_TRUE(service->inMemoryMode());
+  QStringList told;
+  service->setProblemReporter([&](const QString& message) { told.append(message); });
+  ASSERT_EQ(told.size(), 1);
+  EXPECT_TRUE(told[0].contains("injected open failure")) << told[0].toStdString();
 }
 
 // The image files follow the box: the history key while "history_enc" is open, none for the

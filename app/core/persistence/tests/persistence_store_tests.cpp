@@ -40,13 +40,36 @@ class PersistenceStoreTest : public ::testing::Test {
     e.text = text;
     e.hash = static_cast<std::int64_t>(qHash(text));
     e.appName = "Editor";
-    e.timestamp = QDateTime::fromMSecsSinceEpoch(1700000000000 + e.id, Qt::UTC);
+    e.timestamp = QDateTime::fromMSecsSinceEpoch(1700000000000 + 1000 * ++tick_, Qt::UTC);
     history.prepend(e);
     service_->persistHistory(true, history, {}, false, {e});
     return e;
   }
 
   QString storeDir() const { return QDir(appSupportDir_).filePath("quillet"); }
+
+  // The history key's cipher, as the key store holds it.
+  std::shared_ptr<const quillet::AesCipher> storedCipher() {
+    const QByteArray raw =
+        QByteArray::fromBase64(secure_.entry("history_encryption_key_v1")->toLatin1());
+    return std::make_shared<const quillet::AesCipher>(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(raw.constData()), 32));
+  }
+  QStringList warningsOnly() const {
+    QStringList only;
+    for (const QString& w : levels_) {
+      if (w.startsWith("W ")) {
+        only.append(w.mid(2));
+      }
+    }
+    return only;
+  }
+  QStringList storeFiles(const QString& pattern) const {
+    return QDir(storeDir()).entryList({pattern}, QDir::Files);
+  }
+
+  int tick_ = 0;
+  QStringList levels_;
 
   QTemporaryDir dir_;
   QString appSupportDir_ = dir_.filePath("vellicor");
@@ -55,8 +78,11 @@ class PersistenceStoreTest : public ::testing::Test {
   std::unique_ptr<QuilletHistoryEngine> historyEngine_;
   std::shared_ptr<PersistenceService> service_;
   QStringList warnings_;
-  logging::ScopedRecordListener listener_{
-      [this](const logging::LogRecord& r) { warnings_.append(r.loggerName + ": " + r.message); }};
+  logging::ScopedRecordListener listener_{[this](const logging::LogRecord& r) {
+    warnings_.append(r.loggerName + ": " + r.message);
+    levels_.append((r.level == logging::Level::warning ? "W " : "I ") + r.loggerName + ": " +
+                   r.message);
+  }};
 
   void TearDown() override {
     service_.reset();
@@ -346,6 +372,179 @@ TEST_F(PersistenceStoreTest, SwitchingEncryptionKeepsOnlyWhatComesAfter) {
   EXPECT_EQ(current.id, 1);
   service_->compactHistoryBox();
   EXPECT_EQ(start()->initialHistory(), history);
+}
+
+TEST_F(PersistenceStoreTest, AnOrderThatMissesEntriesIsRebuiltFromTheBox) {
+  start();
+  QList<ClipboardEntry> history;
+  for (const char* text : {"one", "two", "three", "four", "five"}) {
+    add(text, history);
+  }
+  const auto ids = records::entryIdsOf(history);  // 5, 4, 3, 2, 1
+  struct Damage {
+    const char* what;
+    std::function<void(quillet::Box&)> apply;
+    const char* counts;
+  };
+  const std::vector<Damage> damages = {
+      {"order lost", [](quillet::Box& b) { b.deleteAll({quillet::Key("__order__")}); },
+       "names 0 of the 5 entries it holds (the order is missing or damaged); 5 entries"},
+      {"order holds a text", [](quillet::Box& b) { b.put(quillet::Key("__order__"), "5,4"); },
+       "names 0 of the 5 entries it holds (the order is missing or damaged); 5 entries"},
+      {"order names fewer",
+       [](quillet::Box& b) {
+         b.put(quillet::Key("__order__"), quillet::Value::intList({4, 2}));
+       },
+       "names 2 of the 5 entries it holds (entries not listed); 3 entries"},
+  };
+  for (const Damage& damage : damages) {
+    SCOPED_TRACE(damage.what);
+    damage.apply(*engine_->lookupBox("history_enc"));
+    levels_.clear();
+    EXPECT_EQ(start()->initialHistory(), history);
+    ASSERT_EQ(warningsOnly().size(), 1) << levels_.join("\n").toStdString();
+    EXPECT_TRUE(warningsOnly()[0].contains(damage.counts)) << warningsOnly()[0].toStdString();
+    // Written back: the next start finds nothing to mend, and the next copy keeps them all.
+    levels_.clear();
+    EXPECT_EQ(start()->initialHistory(), history);
+    EXPECT_TRUE(warningsOnly().isEmpty()) << levels_.join("\n").toStdString();
+  }
+  EXPECT_EQ(records::entryIdsOf(history), ids);
+
+  // A re-copy torn before its old id was deleted: the old id is a duplicate, not an entry.
+  ClipboardEntry moved = history[3].copyWith({.id = 6});
+  moved.timestamp = QDateTime::fromMSecsSinceEpoch(1700000000000 + 1000 * ++tick_, Qt::UTC);
+  history.removeAt(3);
+  history.prepend(moved);
+  auto box = engine_->lookupBox("history_enc");
+  box->put(quillet::Key(6), quillet::Value::make<StoredClipboardEntry>(moved));
+  box->put(quillet::Key("__order__"), quillet::Value::intList({6, 5, 4, 3, 1}));
+  levels_.clear();
+  EXPECT_EQ(start()->initialHistory(), history);
+  EXPECT_FALSE(engine_->lookupBox("history_enc")->containsKey(quillet::Key(2)));
+  EXPECT_EQ(warningsOnly().size(), 1);
+}
+
+TEST_F(PersistenceStoreTest, ABoxLockedElsewhereIsShownReadOnlyAndWrittenOnceFree) {
+  start();
+  QList<ClipboardEntry> history;
+  add("one", history);
+  add("two", history);
+  const auto cipher = storedCipher();
+  service_.reset();
+  historyEngine_.reset();
+  engine_.reset();
+  // Another process holds the box.
+  auto holder = std::make_unique<quillet::StorageEngine>();
+  holder->initEngine(storeDir().toStdString());
+  registerHistoryAdapters(*holder);
+  holder->openBox("history_enc", cipher);
+
+  levels_.clear();
+  start();
+  QStringList told;
+  service_->setProblemReporter([&](const QString& message) { told.append(message); });
+  EXPECT_TRUE(service_->boxReadOnly());
+  EXPECT_EQ(service_->initialHistory(), history);
+  add("three", history);
+  add("four", history);
+  EXPECT_EQ(records::entryIdsOf(history), QList<std::int64_t>({4, 3, 2, 1}));
+  ASSERT_EQ(warningsOnly().size(), 1) << levels_.join("\n").toStdString();
+  EXPECT_TRUE(warningsOnly()[0].contains("cannot be opened for writing"));
+  EXPECT_EQ(told.size(), 1);
+
+  holder.reset();  // the other process is gone
+  EXPECT_TRUE(service_->retryUnsavedWrites());
+  EXPECT_FALSE(service_->boxReadOnly());
+  EXPECT_EQ(start()->initialHistory(), history);
+  EXPECT_EQ(add("five", history).id, 5);
+}
+
+TEST_F(PersistenceStoreTest, AKeyringOutageIsMergedBackAndLeavesNoPlainBox) {
+  start();
+  QList<ClipboardEntry> history;
+  add("before one", history);
+  add("before two", history);
+  for (int outage = 0; outage < 2; ++outage) {
+    SCOPED_TRACE(outage);
+    secure_.failReads("no keyring");
+    auto away = start();
+    EXPECT_TRUE(engine_->isBoxOpen("history_plain"));
+    QList<ClipboardEntry> plain = away->initialHistory();
+    add("during " + QString::number(outage), plain);
+    add("during again " + QString::number(outage), plain);
+    for (const ClipboardEntry& e : plain) {
+      history.prepend(e);
+    }
+    std::sort(history.begin(), history.end(), [](const ClipboardEntry& a, const ClipboardEntry& b) {
+      return a.timestamp > b.timestamp;
+    });
+
+    secure_.failReads(std::nullopt);
+    auto back = start();
+    EXPECT_TRUE(engine_->isBoxOpen("history_enc"));
+    EXPECT_FALSE(engine_->isBoxOpen("history_plain"));
+    EXPECT_TRUE(storeFiles("history_plain*").isEmpty()) << storeFiles("*").join(", ").toStdString();
+    const QList<ClipboardEntry> shown = back->initialHistory();
+    ASSERT_EQ(shown.size(), history.size());
+    QSet<std::int64_t> ids;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+      EXPECT_EQ(shown[i].text, history[i].text) << i;
+      ids.insert(shown[i].id);
+    }
+    EXPECT_EQ(ids.size(), shown.size()) << "ids are unique";
+    history = shown;
+    EXPECT_EQ(start()->initialHistory(), history);
+    QList<ClipboardEntry> next = history;
+    EXPECT_FALSE(ids.contains(add("after", next).id));
+    history = next;
+  }
+}
+
+TEST_F(PersistenceStoreTest, ALostEncryptionChoiceFollowsTheBoxOnDisk) {
+  QDir().mkpath(appSupportDir_);
+  const QString prefsPath =
+      QDir(appSupportDir_).filePath(preferences::JsonPreferenceStore::kFileName);
+  preferences::JsonPreferenceStore::open(prefsPath)->setBool("history_encryption", false);
+  start();
+  QList<ClipboardEntry> history;
+  add("kept plain", history);
+  {
+    QFile prefs(prefsPath);
+    ASSERT_TRUE(prefs.open(QIODevice::WriteOnly));
+    prefs.write("\x01garbage{");
+  }
+  levels_.clear();
+  auto restarted = start();
+  EXPECT_TRUE(engine_->isBoxOpen("history_plain"));
+  EXPECT_EQ(restarted->initialHistory(), history);
+  EXPECT_EQ(restarted->preferences().getBool("history_encryption"), false);
+  EXPECT_EQ(secure_.readCount(), 0);
+  EXPECT_TRUE(levels_.join("\n").contains("so encryption stays off"))
+      << levels_.join("\n").toStdString();
+  EXPECT_FALSE(QFile::exists(QDir(storeDir()).filePath("history_enc.quillet")));
+}
+
+TEST_F(PersistenceStoreTest, PuttingTheOldKeyBackReopensItsBox) {
+  start();
+  QList<ClipboardEntry> oldHistory;
+  add("under the old key", oldHistory);
+  const QString oldKey = *secure_.entry("history_encryption_key_v1");
+  const QString otherKey = QString(QByteArray(32, '\x42').toBase64());
+
+  secure_.set("history_encryption_key_v1", otherKey);
+  QList<ClipboardEntry> otherHistory = start()->initialHistory();
+  EXPECT_TRUE(otherHistory.isEmpty());
+  add("under the other key", otherHistory);
+
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    secure_.set("history_encryption_key_v1", oldKey);
+    EXPECT_EQ(start()->initialHistory(), oldHistory);
+    secure_.set("history_encryption_key_v1", otherKey);
+    EXPECT_EQ(start()->initialHistory(), otherHistory);
+  }
+  EXPECT_EQ(storeFiles("history_enc.quillet.unreadable-*").size(), 1);
 }
 
 }  // namespace
