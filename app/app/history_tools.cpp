@@ -46,7 +46,11 @@ HistoryTools::HistoryTools(Parts parts) {
     }
     return images;
   };
-  sharePlatform_ = std::make_unique<share::XdgEmailShare>();
+  auto sharePlatform = std::make_unique<share::XdgEmailShare>();
+  // A launcher that looks a mail program up for longer than it is waited for still says why
+  // nothing opened.
+  sharePlatform->setLateFailureHandler(parts.showErrorSnackBar);
+  sharePlatform_ = std::move(sharePlatform);
   share_ =
       std::make_unique<ui::ShareController>(*sharePlatform_, entryById, imagesDir,
                                             parts.showErrorSnackBar, handOff(kSharedImageCopyKept));

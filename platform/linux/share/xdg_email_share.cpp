@@ -51,12 +51,15 @@ struct XdgEmailShare::Run {
       promise.finish();
     }
   }
-  void fail(const QString& message) {
-    if (!answered) {
-      answered = true;
-      promise.setException(std::make_exception_ptr(ShareError(message.toStdString())));
-      promise.finish();
+  // False when the request was already answered (handed over after the settle time).
+  bool fail(const QString& message) {
+    if (answered) {
+      return false;
     }
+    answered = true;
+    promise.setException(std::make_exception_ptr(ShareError(message.toStdString())));
+    promise.finish();
+    return true;
   }
 };
 
@@ -123,15 +126,23 @@ QFuture<void> XdgEmailShare::run(const QStringList& arguments) {
         if (status == QProcess::NormalExit && code == 0) {
           run->succeed();
         } else {
-          const QString detail =
-              QString::fromLocal8Bit(run->process.readAllStandardError()).trimmed();
+          // xdg-email's own reason is its last line; a shell's complaints about each handler
+          // it tried come before it.
+          const QStringList lines =
+              QString::fromLocal8Bit(run->process.readAllStandardError()).split(u'\n');
+          QString detail;
+          for (auto line = lines.crbegin(); line != lines.crend() && detail.isEmpty(); ++line) {
+            detail = line->trimmed();
+          }
           QString message = QStringLiteral("xdg-email failed: %1")
                                 .arg(status == QProcess::NormalExit ? exitReason(code)
                                                                     : QStringLiteral("it crashed"));
           if (!detail.isEmpty()) {
             message += QStringLiteral(" (%1)").arg(detail.left(300));
           }
-          run->fail(message);
+          if (!run->fail(message) && lateFailure_) {
+            lateFailure_(message);
+          }
         }
         release(run);
       });

@@ -5,6 +5,7 @@
 #include <QObject>
 
 #include <chrono>
+#include <functional>
 #include <list>
 #include <memory>
 
@@ -19,18 +20,25 @@ namespace vellicor::share {
 //
 // A request finishes when xdg-email exits with 0, or once it has kept running for
 // `settleTime` (some composers stay in front of it); it fails with a ShareError naming the
-// reason for any other exit, or when the program cannot be started. Without xdg-email on the
+// reason for any other exit, or when the program cannot be started. A launcher that fails only
+// after `settleTime` (a slow desktop's lookups of a mail handler) has already been counted as
+// handed over: its failure goes to the late-failure handler instead. Without xdg-email on the
 // PATH, available() is false. UI thread only.
 class XdgEmailShare final : public QObject, public SharePlatform {
  public:
   // Longest body handed over: a single argument of a program may hold at most 128 KiB on Linux.
   static constexpr qsizetype kMaxBodyBytes = 100 * 1024;
 
+  using LateFailure = std::function<void(const QString& message)>;
+
   // `program`: a name looked up on the PATH, or an absolute path (tests).
   explicit XdgEmailShare(const QString& program = QStringLiteral("xdg-email"),
                          std::chrono::milliseconds settleTime = std::chrono::seconds(10),
                          QObject* parent = nullptr);
   ~XdgEmailShare() override;
+
+  // Where a failure after the request was counted as handed over goes (none: it is dropped).
+  void setLateFailureHandler(LateFailure handler) { lateFailure_ = std::move(handler); }
 
   bool available() const override { return !executable_.isEmpty(); }
   QFuture<void> shareFiles(const QStringList& paths, const QRectF& anchor) override;
@@ -43,6 +51,7 @@ class XdgEmailShare final : public QObject, public SharePlatform {
 
   QString executable_;
   std::chrono::milliseconds settleTime_;
+  LateFailure lateFailure_;
   std::list<std::unique_ptr<Run>> running_;
 };
 

@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPromise>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +41,73 @@ class RecordingShare : public share::SharePlatform {
   QByteArray bytes;
   mode_t mode = 0;
 };
+
+// Answers a text request as told: at once or from the event loop after `delay`, with success
+// or with `failure`, the way a mail program's launcher exits.
+class AnsweringShare : public share::SharePlatform {
+ public:
+  bool available() const override { return true; }
+  QFuture<void> shareFiles(const QStringList&, const QRectF&) override { return answer(); }
+  QFuture<void> shareText(const QString&, const QRectF&) override { return answer(); }
+
+  std::optional<int> delayMs;
+  std::optional<QString> failure;
+
+ private:
+  QFuture<void> answer() {
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    auto settle = [promise, failure = failure] {
+      if (failure) {
+        promise->setException(std::make_exception_ptr(share::ShareError(failure->toStdString())));
+      }
+      promise->finish();
+    };
+    if (delayMs) {
+      QTimer::singleShot(*delayMs, settle);
+    } else {
+      settle();
+    }
+    return promise->future();
+  }
+};
+
+TEST(ShareController, AFailedRequestReachesTheErrorSnackBarHoweverLateItFails) {
+  int argc = 1;
+  char name[] = "share_controller_tests";
+  char* argv[] = {name, nullptr};
+  QCoreApplication app(argc, argv);
+  records::ClipboardEntry entry;
+  entry.id = 9;
+  entry.text = QStringLiteral("a text to mail");
+  const QString reason =
+      QStringLiteral("xdg-email failed: a required tool could not be found (no method)");
+  struct Case {
+    const char* name;
+    std::optional<int> delayMs;
+    std::optional<QString> failure;
+  };
+  const Case cases[] = {
+      {"fails at once", std::nullopt, reason},
+      {"fails from the event loop", 0, reason},
+      {"fails a while later", 300, reason},
+      {"handed over later", 50, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AnsweringShare platform;
+    platform.delayMs = c.delayMs;
+    platform.failure = c.failure;
+    QStringList errors;
+    ShareController controller(
+        platform, [&](qint64) { return std::optional(entry); }, [] { return QString(); },
+        [&](const QString& e) { errors.append(e); });
+    QSignalSpy finished(&controller, &ShareController::finished);
+    controller.shareEntry(9, QRectF(0, 0, 10, 10));
+    ASSERT_TRUE(finished.size() == 1 || finished.wait(5000));
+    EXPECT_EQ(errors, c.failure ? QStringList{*c.failure} : QStringList{});
+  }
+}
 
 TEST(ShareController, AnEncryptedImageIsSharedAsAPrivateCopyThatIsRemoved) {
   int argc = 1;

@@ -14,7 +14,9 @@ namespace {
 using namespace std::chrono_literals;
 
 // A stand-in xdg-email: writes each argument followed by a NUL byte to args, then exits with
-// the code in the file "code" (0 when absent) after sleeping the seconds in "sleep".
+// the code in the file "code" (0 when absent) after sleeping the seconds in "sleep"; a failure
+// first prints the lines of "noise" to its error output, as a shell does for each handler
+// it cannot find.
 class XdgEmailShareTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -26,7 +28,8 @@ class XdgEmailShareTest : public ::testing::Test {
                               "d='%1'\n"
                               "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$d/args\"\n"
                               "[ -f \"$d/sleep\" ] && sleep \"$(cat \"$d/sleep\")\"\n"
-                              "[ -f \"$d/code\" ] && { echo 'stand-in failure' >&2; "
+                              "[ -f \"$d/code\" ] && { cat \"$d/noise\" >&2 2>/dev/null; "
+                              "echo 'stand-in failure' >&2; "
                               "exit \"$(cat \"$d/code\")\"; }\n"
                               "exit 0\n")
                    .arg(dir.path())
@@ -97,10 +100,38 @@ TEST_F(XdgEmailShareTest, AFailingExitIsReportedWithItsReason) {
                            "(stand-in failure)"));
 }
 
+TEST_F(XdgEmailShareTest, TheReasonIsTheProgramsLastLineNotTheShellsNoise) {
+  writeFile(QStringLiteral("code"), "3");
+  writeFile(QStringLiteral("noise"),
+            "/usr/bin/xdg-open: 882: x-www-browser: not found\n"
+            "/usr/bin/xdg-open: 882: firefox: not found\n\n");
+  XdgEmailShare share(script);
+  EXPECT_EQ(outcome(share.shareText(QStringLiteral("hi"), {})),
+            QStringLiteral("xdg-email failed: a required tool could not be found "
+                           "(stand-in failure)"));
+}
+
 TEST_F(XdgEmailShareTest, AComposerThatStaysInFrontCountsAsHandedOver) {
   writeFile(QStringLiteral("sleep"), "3");
   XdgEmailShare share(script, 100ms);
+  QStringList late;
+  share.setLateFailureHandler([&](const QString& message) { late.append(message); });
   EXPECT_EQ(outcome(share.shareText(QStringLiteral("hi"), {})), QString());
+  EXPECT_TRUE(late.isEmpty());
+}
+
+// A desktop that looks a mail handler up for longer than the settle time: the request was
+// counted as handed over, but the user still learns why no composer came.
+TEST_F(XdgEmailShareTest, AFailureAfterTheSettleTimeStillReachesTheUser) {
+  writeFile(QStringLiteral("sleep"), "1");
+  writeFile(QStringLiteral("code"), "3");
+  XdgEmailShare share(script, 100ms);
+  QStringList late;
+  share.setLateFailureHandler([&](const QString& message) { late.append(message); });
+  EXPECT_EQ(outcome(share.shareText(QStringLiteral("hi"), {})), QString());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !late.isEmpty(); }, 10000));
+  EXPECT_EQ(late, QStringList{QStringLiteral(
+                      "xdg-email failed: a required tool could not be found (stand-in failure)")});
 }
 
 TEST_F(XdgEmailShareTest, WithoutTheProgramNothingIsAvailableAndRequestsFail) {
