@@ -42,7 +42,7 @@ class RecordingShare : public share::SharePlatform {
   mode_t mode = 0;
 };
 
-// Answers a text request as told: at once or from the event loop after `delay`, with success
+// Answers a text request as told: at once or from the event loop after `delayMs`, with success
 // or with `failure`, the way a mail program's launcher exits.
 class AnsweringShare : public share::SharePlatform {
  public:
