@@ -400,6 +400,72 @@ TEST_F(HistoryPageTest, BackToTopWhenScrolledAndCancelWhileSearching) {
   EXPECT_TRUE(waitFor([&] { return list->property("contentY").toReal() == 0; }, 1000));
 }
 
+// A click on a card of a scrolled list copies it; its capture later puts the entry on top
+// under a new id, while the list is still scrolling up (its cards near the top made or not
+// yet) or once it is there. Either way the list comes to rest with the new card on top.
+TEST_F(HistoryPageTest, TheCopiedCardEndsOnTopWhenItsCaptureLandsDuringOrAfterTheScroll) {
+  const struct {
+    const char* name;
+    qreal scrolledTo;
+    bool duringTheScroll;
+  } cases[] = {
+      {"far down, lands while scrolling", 1800, true},
+      {"one card down, lands while scrolling", 200, true},
+      {"far down, lands at the top", 1800, false},
+  };
+  QList<ClipboardEntry> many;
+  for (std::int64_t id = 30; id > 0; --id) {
+    many.append(text(id));
+  }
+  show(many);
+  std::int64_t nextId = 31;
+  for (const auto& c : cases) {
+    setHistory(many);
+    clock.advance(HistoryController::kAnimatingMs);
+    QMetaObject::invokeMethod(list, "forceLayout");
+    list->setProperty("contentY", list->property("originY").toReal() + c.scrolledTo);
+    const qreal scrolled = list->property("contentY").toReal();
+    QQuickItem* clicked = nullptr;
+    QMetaObject::invokeMethod(list, "itemAt", Q_RETURN_ARG(QQuickItem*, clicked),
+                              Q_ARG(qreal, list->width() / 2),
+                              Q_ARG(qreal, scrolled + list->height() / 2));
+    ASSERT_NE(clicked, nullptr) << c.name;
+    const qint64 clickedId = clicked->property("entryId").toLongLong();
+    copied.clear();
+    clickAt(clicked, {clicked->width() / 2, clicked->height() / 2});
+    ASSERT_EQ(copied, QList<qint64>{clickedId}) << c.name;
+    if (c.duringTheScroll) {
+      ASSERT_TRUE(waitFor([&] { return list->property("contentY").toReal() < scrolled; }))
+          << c.name;
+    } else {
+      ASSERT_TRUE(waitFor([&] { return !view.rootObject()->property("showBackToTop").toBool(); }))
+          << c.name;
+    }
+
+    QList<ClipboardEntry> moved = many;
+    moved.removeIf([&](const ClipboardEntry& entry) { return entry.id == clickedId; });
+    ClipboardEntry top = text(clickedId);
+    top.id = nextId++;
+    moved.prepend(top);
+    setHistory(moved);
+    QMetaObject::invokeMethod(list, "forceLayout");
+    // Comes to rest at the top (the new card grows in over 500 ms) ...
+    EXPECT_TRUE(
+        waitFor([&] { return !view.rootObject()->property("showBackToTop").toBool(); }, 1500))
+        << c.name << ": left at " << list->property("contentY").toReal() << " below the top at "
+        << list->property("originY").toReal();
+    // ... which is the copied entry's new card, at its full height.
+    ASSERT_TRUE(waitFor([&] {
+      return card(0) && card(1) && card(0)->height() == card(1)->height();
+    })) << c.name;
+    clock.advance(HistoryController::kAnimatingMs);  // the list's change is over
+    EXPECT_EQ(card(0)->property("entryId").toLongLong(), top.id) << c.name;
+    EXPECT_NEAR(card(0)->y(), list->property("contentY").toReal(), 0.5) << c.name;
+    EXPECT_FALSE(view.rootObject()->property("showBackToTop").toBool()) << c.name;
+    many = moved;
+  }
+}
+
 TEST_F(HistoryPageTest, AgesTickWithTheThirtySecondClock) {
   show({text(2, {}, 59 * 60 + 40), text(1, {}, 3 * 86400)});
   model.setCurrentId(std::nullopt);

@@ -39,11 +39,12 @@ Page {
     signal shareRequested(var entryId, Item anchor)
 
     // Animates the list back to its first card (250 ms); nothing when it is there already.
+    // The way up ends at the top as it is then: a card that comes in above while the list
+    // scrolls (a card's copy, captured) moves the top, and the list ends on that card.
     function scrollToTop() {
         if (historyList.contentY <= historyList.originY)
             return;
-        scrollAnimation.from = historyList.contentY;
-        scrollAnimation.to = historyList.originY;
+        scrollAnimation.startY = historyList.contentY;
         scrollAnimation.restart();
     }
 
@@ -115,14 +116,31 @@ Page {
                 onFilterTypeRequested: page.filterTypeRequested(entryId)
             }
 
+            // The share of the way up done; the list's position follows it and its top.
+            property real scrollProgress: 1
+
+            function followScroll() {
+                if (scrollAnimation.running)
+                    contentY = scrollAnimation.startY
+                            + (originY - scrollAnimation.startY) * scrollProgress;
+            }
+
+            onScrollProgressChanged: followScroll()
+            onOriginYChanged: followScroll()
+
             NumberAnimation {
                 id: scrollAnimation
 
+                property real startY: 0
+
                 target: historyList
-                property: "contentY"
+                property: "scrollProgress"
+                from: 0
+                to: 1
                 duration: 250
                 easing.type: Easing.Bezier
                 easing.bezierCurve: [0.25, 0.1, 0.25, 1.0, 1, 1]
+                onFinished: historyList.contentY = historyList.originY
             }
         }
         EmptyOverlay {
