@@ -59,7 +59,14 @@ int main(int argc, char** argv) {
 
   const vellicor::runner::QuitOnSignal quitOnSignal;
   // Ends the loop with code 1 when start-up stops; lives until the loop has ended.
-  const std::unique_ptr<vellicor::app::AppContainer> application =
+  std::unique_ptr<vellicor::app::AppContainer> application =
       vellicor::startApplication(arguments, &host);
-  return QGuiApplication::exec();
+  const int code = QGuiApplication::exec();
+  application.reset();
+  // Work that finished while the application closed (a clipboard read its worker gave up,
+  // say) has queued its continuation; run it now, while the application object exists (its
+  // owners are gone, so it does nothing), rather than drop it while the application is torn
+  // down.
+  QCoreApplication::sendPostedEvents();
+  return code;
 }
