@@ -476,10 +476,13 @@ void AppContainer::mountRootView() {
 
 ui::HistoryActions AppContainer::historyActions() {
   const auto reportFailure = [this](QFuture<history::HistoryList> done) {
-    done.onFailed(this, [this](const std::exception& error) {
-      showErrorSnackBar(QString::fromUtf8(error.what()));
-      return history::HistoryList();
-    });
+    // A cancelled action (its promise dropped as the program closes) is no failure to show;
+    // it still needs a handler, as the failure handler reads a result it does not have.
+    done.onCanceled(this, [] { return history::HistoryList(); })
+        .onFailed(this, [this](const std::exception& error) {
+          showErrorSnackBar(QString::fromUtf8(error.what()));
+          return history::HistoryList();
+        });
   };
   return {
       .copyEntry =

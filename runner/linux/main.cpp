@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <cstdlib>
 
 using namespace vellicor::runner::x11;
 
@@ -62,11 +63,13 @@ int main(int argc, char** argv) {
   std::unique_ptr<vellicor::app::AppContainer> application =
       vellicor::startApplication(arguments, &host);
   const int code = QGuiApplication::exec();
+  // Stores the history and ends the application's threads.
   application.reset();
-  // Work that finished while the application closed (a clipboard read its worker gave up,
-  // say) has queued its continuation; run it now, while the application object exists (its
-  // owners are gone, so it does nothing), rather than drop it while the application is torn
-  // down.
-  QCoreApplication::sendPostedEvents();
-  return code;
+  // Work still under way as the application closed (a keyring call answered during its
+  // teardown, a clipboard read its worker gave up) holds continuations into the objects just
+  // destroyed; tearing down the Qt application would run them, from its queued events and
+  // their promises. Nothing of the program is left to keep, so the process ends here, after
+  // its output is flushed.
+  std::fflush(nullptr);
+  std::_Exit(code);
 }

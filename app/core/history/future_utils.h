@@ -76,6 +76,15 @@ void whenFinished(const QFuture<T>& future, std::weak_ptr<void> alive, Done done
       .onCanceled(context, [call, copy] { call(copy); });
 }
 
+// The future with a cancellation that carries no result turned into an exception, for an
+// onFailed() after it: Qt 6.4's failure handler reads the result of any future without an
+// exception, so a future cancelled without one (a promise destroyed unfinished, as at shutdown)
+// crashes it.
+template <typename T>
+QFuture<T> cancelledAsFailure(QFuture<T> future) {
+  return future.onCanceled([]() -> T { throw std::runtime_error("operation cancelled"); });
+}
+
 // The result of a finished future; rethrows its exception, and throws for a cancelled one.
 template <typename T>
 T takeResult(QFuture<T> future) {

@@ -1,5 +1,7 @@
 #include "core/historykey/history_encryption_key_store.h"
 
+#include "core/history/future_utils.h"
+
 #include "core/logging/logger.h"
 
 #include <QByteArray>
@@ -92,9 +94,9 @@ QFuture<HistoryKeyResult> HistoryEncryptionKeyStore::loadHistoryKey() {
   } catch (...) {
     return QtFuture::makeReadyFuture(unavailable(kUnavailable, std::current_exception()));
   }
-  return read.then([](const std::optional<QString>& text) { return validate(text); }).onFailed([] {
-    return unavailable(kUnavailable, std::current_exception());
-  });
+  return history::cancelledAsFailure(
+             read.then([](const std::optional<QString>& text) { return validate(text); }))
+      .onFailed([] { return unavailable(kUnavailable, std::current_exception()); });
 }
 
 QFuture<HistoryKeyResult> HistoryEncryptionKeyStore::getOrCreateHistoryKey() {
@@ -111,10 +113,9 @@ QFuture<HistoryKeyResult> HistoryEncryptionKeyStore::getOrCreateHistoryKey() {
         } catch (...) {
           return QtFuture::makeReadyFuture(unavailable(kNotStored, std::current_exception()));
         }
-        return write
-            .then([key] {
-              return HistoryKeyResult{HistoryEncryptionKeyStatus::available, key, true};
-            })
+        return history::cancelledAsFailure(write.then([key] {
+                 return HistoryKeyResult{HistoryEncryptionKeyStatus::available, key, true};
+               }))
             .onFailed([] { return unavailable(kNotStored, std::current_exception()); });
       })
       .unwrap();

@@ -3,6 +3,8 @@
 #include "securestore/dbus_reply.h"
 #include "securestore/secret_prompt.h"
 
+#include "core/history/future_utils.h"
+
 #include <openssl/crypto.h>
 
 #include <QDBusArgument>
@@ -159,7 +161,7 @@ QFuture<std::shared_ptr<const SecretSession>> SecretServiceClient::openSession()
         std::make_exception_ptr(transportFailure(method, error)));
   }
   QDBusConnection bus = bus_;
-  return call(message, method)
+  return history::cancelledAsFailure(call(message, method))
       .onFailed([method](const SecretServiceError& error) -> QDBusMessage {
         if (error.dbusErrorName() == QLatin1String("org.freedesktop.DBus.Error.NotSupported")) {
           throw SecretServiceError(

@@ -2,6 +2,8 @@
 
 #include "securestore/secret_service_client.h"
 
+#include "core/history/future_utils.h"
+
 namespace vellicor::platform::linux_desktop {
 namespace {
 
@@ -80,8 +82,10 @@ QFuture<void> SecretServiceStore::write(const QString& name, const QString& valu
   auto session = std::make_shared<std::shared_ptr<const SecretSession>>();
   // Runs CreateItem; false when the service reports the collection locked.
   const auto create = [client, label, attributes, value, session](const QDBusObjectPath& into) {
-    return client->createItem(into, label, attributes, value, **session, true)
-        .then([] { return true; })
+    return history::cancelledAsFailure(
+               client->createItem(into, label, attributes, value, **session, true).then([] {
+                 return true;
+               }))
         .onFailed([](const SecretServiceError& error) {
           if (error.dbusErrorName() != QLatin1String(kIsLocked)) {
             throw;

@@ -4,12 +4,18 @@
 #include "x11/single_instance.h"
 #include "x11/x11_connection.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+#include <QProcessEnvironment>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+
+#include <utility>
 
 namespace vellicor::runner::x11 {
 namespace {
@@ -166,6 +172,65 @@ TEST_F(SingleInstance, DestroyMessageEndsTheRunningInstanceWithCodeZero) {
   EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(first.exitCode(), 0);
   EXPECT_FALSE(findRunnerWindow(*x11_));
+}
+
+// A keyring that holds every call until told to answer; then it refuses them all.
+class HoldingKeyring final : public QDBusVirtualObject {
+ public:
+  bool handleMessage(const QDBusMessage& message, const QDBusConnection& bus) override {
+    held_.append(message);
+    bus_ = bus;
+    return true;
+  }
+  QString introspect(const QString& /*path*/) const override { return {}; }
+  qsizetype heldCount() const { return held_.size(); }
+  void refuseHeld() {
+    for (const QDBusMessage& call : std::exchange(held_, {})) {
+      bus_.send(call.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.Failed"),
+                                      QStringLiteral("refused")));
+    }
+  }
+
+ private:
+  QList<QDBusMessage> held_;
+  QDBusConnection bus_{QString()};
+};
+
+TEST_F(SingleInstance, AnInstanceEndedAsItsKeyringAnswersExitsWithCodeZero) {
+  // A bus of this test's own, where the holding keyring has the name.
+  QProcess daemon;
+  daemon.start(
+      QStringLiteral("dbus-daemon"),
+      {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+  ASSERT_TRUE(daemon.waitForStarted(5000));
+  ASSERT_TRUE(waitUntil([&] { return daemon.canReadLine(); }, 5000));
+  const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
+  HoldingKeyring keyring;
+  QDBusConnection bus = QDBusConnection::connectToBus(address, QStringLiteral("holding"));
+  ASSERT_TRUE(bus.isConnected());
+  ASSERT_TRUE(bus.registerVirtualObject(QStringLiteral("/"), &keyring, QDBusConnection::SubPath));
+  ASSERT_TRUE(bus.registerService(QStringLiteral("org.freedesktop.secrets")));
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+
+  // The answers reach the program while it closes: before, during and after its teardown.
+  for (const int answerAfterMs : {0, 5, 15, 40, 80}) {
+    QProcess first;
+    first.setProcessEnvironment(environment);
+    const auto window = startRunner(first, *x11_);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(waitUntil([&] { return keyring.heldCount() > 0; }));
+    ASSERT_TRUE(postInstanceMessage(*x11_, *window, kInstanceDestroy));
+    spin(answerAfterMs);
+    keyring.refuseHeld();
+    ASSERT_TRUE(first.waitForFinished(10000));
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit) << answerAfterMs;
+    EXPECT_EQ(first.exitCode(), 0) << answerAfterMs;
+    keyring.refuseHeld();
+  }
+  QDBusConnection::disconnectFromBus(QStringLiteral("holding"));
+  daemon.kill();
+  daemon.waitForFinished(2000);
 }
 
 TEST_F(SingleInstance, WindowIsScaledByTheScreenDpi) {

@@ -180,6 +180,24 @@ TEST_F(KeyStoreTest, WaitsForTheSecureStore) {
   EXPECT_EQ(f.result().status, Status::available);
 }
 
+TEST_F(KeyStoreTest, AReadOrWriteCancelledUnansweredEndsUnavailable) {
+  // The keyring's calls can end cancelled with no answer, as when the program closes while
+  // they are outstanding: the key's future still ends, with no key.
+  for (const int answered : {0, 1}) {
+    secure_.holdReplies(true);
+    QFuture<HistoryKeyResult> f = keys_.getOrCreateHistoryKey();
+    for (int i = 0; i < answered; ++i) {
+      secure_.releaseHeld();  // the read; the write is held next
+    }
+    ASSERT_EQ(secure_.heldCount(), 1);
+    secure_.dropHeld();
+    ASSERT_TRUE(f.isFinished()) << answered;
+    ASSERT_EQ(f.resultCount(), 1) << answered;
+    EXPECT_EQ(f.result().status, Status::storageUnavailable) << answered;
+    EXPECT_FALSE(f.result().key) << answered;
+  }
+}
+
 TEST_F(KeyStoreTest, KeyNeverAppearsInTexts) {
   const HistoryKeyResult result = getOrCreate();
   const QString stored = secure_.entry(kEntry).value();

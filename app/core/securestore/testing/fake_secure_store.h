@@ -25,6 +25,8 @@ class FakeSecureStore final : public SecureStore {
   // While held, calls are recorded and answered only by releaseHeld(), in call order.
   void holdReplies(bool hold) { hold_ = hold; }
   void releaseHeld();
+  // Drops the held calls unanswered: their futures end cancelled, as when the service goes.
+  void dropHeld() { held_.clear(); }
   int heldCount() const { return static_cast<int>(held_.size()); }
 
   void set(const QString& name, const QString& value) { entries_[name] = value; }
