@@ -86,6 +86,28 @@ void Box::deleteAll(const std::vector<Key>& keys) {
   writeFrames(std::move(frames));
 }
 
+void Box::write(const WriteBatch& batch) {
+  checkOpen();
+  std::vector<FramePtr> frames;
+  frames.reserve(batch.size());
+  // Whether each key touched so far is present after the operations before it.
+  std::unordered_map<Key, bool, KeyHash> present;
+  for (const auto& [given, value] : batch.operations()) {
+    Key key = storableKey(given);
+    if (value) {
+      present[key] = true;
+      frames.push_back(std::make_shared<Frame>(Frame::put(std::move(key), *value)));
+      continue;
+    }
+    const auto it = present.find(key);
+    if (!(it != present.end() ? it->second : keystore_->get(key) != nullptr))
+      continue;
+    present[key] = false;
+    frames.push_back(std::make_shared<Frame>(Frame::deletion(std::move(key))));
+  }
+  writeFrames(std::move(frames));
+}
+
 size_t Box::length() const {
   checkOpen();
   return keystore_->length();

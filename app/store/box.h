@@ -7,6 +7,7 @@
 #include "store/box_event.h"
 #include "store/keystore.h"
 #include "store/value.h"
+#include "store/write_batch.h"
 
 namespace quillet {
 
@@ -45,6 +46,9 @@ class Box {
   bool containsKey(const Key& key) const;
   // Deletes the keys that are present; absent keys write nothing.
   void deleteAll(const std::vector<Key>& keys);
+  // The batch's puts and deletions as one write: one frame per operation in the batch's order
+  // (a key may appear more than once; the last operation wins), one append, one transaction.
+  void write(const WriteBatch& batch);
   size_t length() const;
   bool isNotEmpty() const { return length() > 0; }
   std::vector<Key> keys() const;

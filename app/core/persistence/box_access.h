@@ -29,6 +29,8 @@ class BoxAccess {
   // Every key, integers first in ascending order.
   virtual std::vector<quillet::Key> keys() const = 0;
   virtual void deleteAll(const std::vector<quillet::Key>& keys) = 0;
+  // The batch's puts and deletions as one write (one append), in the batch's order.
+  virtual void write(const quillet::WriteBatch& batch) = 0;
   virtual void compact() = 0;
 };
 

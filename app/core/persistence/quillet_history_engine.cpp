@@ -27,6 +27,7 @@ class QuilletBox final : public BoxAccess {
   }
   std::vector<quillet::Key> keys() const override { return box_->keys(); }
   void deleteAll(const std::vector<quillet::Key>& keys) override { box_->deleteAll(keys); }
+  void write(const quillet::WriteBatch& batch) override { box_->write(batch); }
   void compact() override { box_->compact(); }
 
  private:
