@@ -9,12 +9,13 @@
 
 namespace quillet {
 
-bool shouldCompact(size_t liveEntries, size_t deletedEntries) {
-  if (deletedEntries <= 60)
+bool shouldCompact(size_t deadFrames, uint64_t deadBytes, uint64_t fileBytes) {
+  if (deadFrames <= 60)
     return false;
-  if (liveEntries == 0)
+  if (fileBytes <= deadBytes)
     return true;
-  return static_cast<double>(deletedEntries) / static_cast<double>(liveEntries) > 0.15;
+  const uint64_t liveBytes = fileBytes - deadBytes;
+  return static_cast<double>(deadBytes) / static_cast<double>(liveBytes) > 0.15;
 }
 
 Box::Box(StorageEngine* engine, std::string name, std::unique_ptr<FileStorageBackend> backend,
@@ -147,7 +148,7 @@ void Box::writeFrames(std::vector<FramePtr> frames) {
 }
 
 void Box::performCompactionIfNeeded() {
-  if (!shouldCompact(keystore_->length(), keystore_->deletedEntries()))
+  if (!shouldCompact(keystore_->deletedEntries(), keystore_->deadBytes(), backend_->writeOffset()))
     return;
   try {
     compact();

@@ -185,7 +185,10 @@ void FileStorageBackend::load(Keystore& keystore) {
     writeOffset_ = *scan.tail;
   }
   if (!scan.damaged.empty()) {
-    keystore.addDeadFrames(scan.damaged.size());
+    uint64_t damagedBytes = 0;
+    for (const ByteRange& range : scan.damaged)
+      damagedBytes += range.size;
+    keystore.addDeadFrames(scan.damaged.size(), damagedBytes);
     damagedInside_ = true;
   }
 }
