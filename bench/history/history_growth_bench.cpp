@@ -6,9 +6,9 @@
 //                   Private_Dirty after the load minus before it), also per MB of text stored;
 //   DayOfCopies/*   500 copies on a full history of 10,000 entries (~1 KB each, depth 10,000,
 //                   so every copy drops the oldest): bytes written to the box file per copy,
-//                   compactions included, and the file's size after the day. "Before" is the
-//                   earlier write of one change, replayed with the same box calls (four appends,
-//                   the whole order list every time); "Now" is persistHistory.
+//                   compactions included, and the file's size after the day. "WholeOrder"
+//                   replays the earlier write of one change with its box calls (four appends,
+//                   the whole order list every time) on today's store; "Now" is persistHistory.
 // Started with --load=<folder>,<entries>, it is the fresh process of one Load iteration.
 #include "core/persistence/history_box.h"
 #include "core/persistence/persistence_service.h"
@@ -283,7 +283,7 @@ BENCHMARK(BM_Load)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DayOfCopies)
-    ->Name("DayOfCopies/Before")
+    ->Name("DayOfCopies/WholeOrder")
     ->Arg(0)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
