@@ -247,15 +247,16 @@ void BM_DayOfCopies(benchmark::State& state) {
       history.prepend(entry);
       const std::int64_t dropped = history.takeLast().id;
       if (before) {
-        box.putAll({{quillet::Key(entry.id),
-                     quillet::Value::make<persistence::StoredClipboardEntry>(entry)}});
+        box.write(quillet::WriteBatch().put(
+            quillet::Key(entry.id),
+            quillet::Value::make<persistence::StoredClipboardEntry>(entry)));
         meter.after();
         box.put(quillet::Key("__schema_version__"), quillet::Value(std::int64_t{4}));
         meter.after();
         const QList<std::int64_t> ids = records::entryIdsOf(history);
         box.put(quillet::Key("__order__"), quillet::Value::intList({ids.begin(), ids.end()}));
         meter.after();
-        box.deleteAll({quillet::Key(dropped)});
+        box.write(quillet::WriteBatch().remove(quillet::Key(dropped)));
       } else {
         s.service->persistHistory(
             {.writeOrder = true, .list = history, .deletedIds = {dropped}, .entries = {entry}});

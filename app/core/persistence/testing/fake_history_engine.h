@@ -61,26 +61,6 @@ class RecordingBox final : public BoxAccess {
     call("put " + keyText(key) + " " + valueText(value));
     (*contents_)[key] = value;
   }
-  void putAll(const std::vector<std::pair<quillet::Key, quillet::Value>>& pairs) override {
-    std::string keys;
-    for (const auto& [key, value] : pairs) {
-      keys += (keys.empty() ? "" : ",") + keyText(key);
-    }
-    call("putAll " + keys);
-    for (const auto& [key, value] : pairs) {
-      (*contents_)[key] = value;
-    }
-  }
-  void deleteAll(const std::vector<quillet::Key>& keys) override {
-    std::string text;
-    for (const auto& key : keys) {
-      text += (text.empty() ? "" : ",") + keyText(key);
-    }
-    call("deleteAll " + text);
-    for (const auto& key : keys) {
-      contents_->erase(key);
-    }
-  }
   // One line for the whole write: "write: put 2, put __order__ [2,1], delete 1".
   void write(const quillet::WriteBatch& batch) override {
     std::string text;
