@@ -116,10 +116,10 @@ long privateKb() {
   return total;
 }
 
-int runLoad(const std::string& spec) {
-  const auto comma = spec.find(',');
-  const QString appSupport = QString::fromStdString(spec.substr(0, comma));
-  const int expected = std::stoi(spec.substr(comma + 1));
+int runLoad(const std::string& request) {
+  const auto comma = request.find(',');
+  const QString appSupport = QString::fromStdString(request.substr(0, comma));
+  const int expected = std::stoi(request.substr(comma + 1));
   securestore::FakeSecureStore secure;
   seedKey(secure);
   const long memory0 = privateKb();

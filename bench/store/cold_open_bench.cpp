@@ -130,18 +130,18 @@ QUILLET_COLD(leveldb, "LevelDB")
 
 }  // namespace
 
-int runColdPass(const std::string& spec) {
+int runColdPass(const std::string& request) {
   // "<subject>,<encrypted 0|1>,<folder>"
-  const auto first = spec.find(',');
-  const auto second = spec.find(',', first + 1);
+  const auto first = request.find(',');
+  const auto second = request.find(',', first + 1);
   if (first == std::string::npos || second == std::string::npos)
     return 2;
-  const std::string name = spec.substr(0, first);
+  const std::string name = request.substr(0, first);
   const Subject subject = name == "sqlite"    ? Subject::sqlite
                           : name == "leveldb" ? Subject::leveldb
                                               : Subject::quillet;
-  const bool encrypted = spec.substr(first + 1, second - first - 1) == "1";
-  const fs::path dir = spec.substr(second + 1);
+  const bool encrypted = request.substr(first + 1, second - first - 1) == "1";
+  const fs::path dir = request.substr(second + 1);
   const long faults0 = faults();
   const double cpu0 = seconds(CLOCK_PROCESS_CPUTIME_ID);
   const double real0 = seconds(CLOCK_MONOTONIC);

@@ -11,7 +11,7 @@
 #include <string>
 
 namespace quillet::bench {
-int runColdPass(const std::string& spec);  // cold_open_bench.cpp
+int runColdPass(const std::string& request);  // cold_open_bench.cpp
 }
 
 namespace {
