@@ -9,12 +9,13 @@
 
 namespace quillet {
 
-bool shouldCompact(size_t liveEntries, size_t deletedEntries) {
-  if (deletedEntries <= 60)
+bool shouldCompact(size_t deadFrames, uint64_t deadBytes, uint64_t fileBytes) {
+  if (deadFrames <= 60)
     return false;
-  if (liveEntries == 0)
+  if (fileBytes <= deadBytes)
     return true;
-  return static_cast<double>(deletedEntries) / static_cast<double>(liveEntries) > 0.15;
+  const uint64_t liveBytes = fileBytes - deadBytes;
+  return static_cast<double>(deadBytes) / static_cast<double>(liveBytes) > 0.15;
 }
 
 Box::Box(StorageEngine* engine, std::string name, std::unique_ptr<FileStorageBackend> backend,
@@ -86,6 +87,28 @@ void Box::deleteAll(const std::vector<Key>& keys) {
   writeFrames(std::move(frames));
 }
 
+void Box::write(const WriteBatch& batch) {
+  checkOpen();
+  std::vector<FramePtr> frames;
+  frames.reserve(batch.size());
+  // Whether each key touched so far is present after the operations before it.
+  std::unordered_map<Key, bool, KeyHash> present;
+  for (const auto& [given, value] : batch.operations()) {
+    Key key = storableKey(given);
+    if (value) {
+      present[key] = true;
+      frames.push_back(std::make_shared<Frame>(Frame::put(std::move(key), *value)));
+      continue;
+    }
+    const auto it = present.find(key);
+    if (!(it != present.end() ? it->second : keystore_->get(key) != nullptr))
+      continue;
+    present[key] = false;
+    frames.push_back(std::make_shared<Frame>(Frame::deletion(std::move(key))));
+  }
+  writeFrames(std::move(frames));
+}
+
 size_t Box::length() const {
   checkOpen();
   return keystore_->length();
@@ -125,7 +148,7 @@ void Box::writeFrames(std::vector<FramePtr> frames) {
 }
 
 void Box::performCompactionIfNeeded() {
-  if (!shouldCompact(keystore_->length(), keystore_->deletedEntries()))
+  if (!shouldCompact(keystore_->deletedEntries(), keystore_->deadBytes(), backend_->writeOffset()))
     return;
   try {
     compact();

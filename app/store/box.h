@@ -7,6 +7,7 @@
 #include "store/box_event.h"
 #include "store/keystore.h"
 #include "store/value.h"
+#include "store/write_batch.h"
 
 namespace quillet {
 
@@ -21,8 +22,9 @@ class StorageEngine;
 // cannot hold are rejected before anything changes. Every call that takes a key stores or looks
 // it up in the same normalised form (storableKey: ill-formed UTF-8 becomes U+FFFD) and refuses
 // the same keys (integers outside 0..4,294,967,295, strings over 255 UTF-8 bytes). After a
-// successful write the box compacts itself when more than 60 frames are dead and they exceed 0.15
-// of the live entries; an error of that compaction is logged and never fails the write.
+// successful write the box compacts itself when more than 60 frames are dead and their bytes
+// exceed 0.15 of the live frames' bytes; an error of that compaction is logged and never fails
+// the write.
 //
 // Change events are delivered to watchers after each operation. Main thread only; the engine
 // owns open boxes, and a closed box throws "Box has already been closed." on every use.
@@ -45,6 +47,9 @@ class Box {
   bool containsKey(const Key& key) const;
   // Deletes the keys that are present; absent keys write nothing.
   void deleteAll(const std::vector<Key>& keys);
+  // The batch's puts and deletions as one write: one frame per operation in the batch's order
+  // (a key may appear more than once; the last operation wins), one append, one transaction.
+  void write(const WriteBatch& batch);
   size_t length() const;
   bool isNotEmpty() const { return length() > 0; }
   std::vector<Key> keys() const;
@@ -80,8 +85,11 @@ class Box {
   bool backendClosed_ = false;
 };
 
-// The compaction test: more than 60 dead frames and more than 0.15 of the live entries (with
-// no live entries the ratio counts as exceeded).
-bool shouldCompact(size_t liveEntries, size_t deletedEntries);
+// The compaction test: more than 60 dead frames, and dead bytes above 0.15 of the live bytes (the
+// file's bytes less the dead ones; with none live the ratio counts as exceeded). Bytes, not
+// frames: rewriting the file costs its live bytes, and what it wins is the dead bytes, so a few
+// large dead frames (a long list rewritten) compact as soon as many small ones would, and many
+// tiny dead frames beside large live ones do not rewrite the file again and again.
+bool shouldCompact(size_t deadFrames, uint64_t deadBytes, uint64_t fileBytes);
 
 }  // namespace quillet

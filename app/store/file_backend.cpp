@@ -13,6 +13,7 @@
 #include "store/engine_log.h"
 #include "store/in_place_decryption.h"
 #include "store/keystore.h"
+#include "store/load_buffer.h"
 #include "store/lock_info.h"
 #include "store/quillet_error.h"
 
@@ -133,7 +134,7 @@ void FileStorageBackend::load(Keystore& keystore) {
   // One read of the whole file into memory that is not cleared first. String values keep their
   // bytes there (the buffer lives as long as one of them does); an encrypted box's values are
   // decrypted in place first.
-  const auto buffer = std::make_shared_for_overwrite<uint8_t[]>(static_cast<size_t>(fileSize));
+  const auto buffer = allocateLoadBuffer(static_cast<size_t>(fileSize));
   const std::span<uint8_t> file(buffer.get(),
                                 box_->readAt(0, {buffer.get(), static_cast<size_t>(fileSize)}));
   const std::span<const uint8_t> bytes = file;
@@ -184,7 +185,10 @@ void FileStorageBackend::load(Keystore& keystore) {
     writeOffset_ = *scan.tail;
   }
   if (!scan.damaged.empty()) {
-    keystore.addDeadFrames(scan.damaged.size());
+    uint64_t damagedBytes = 0;
+    for (const ByteRange& range : scan.damaged)
+      damagedBytes += range.size;
+    keystore.addDeadFrames(scan.damaged.size(), damagedBytes);
     damagedInside_ = true;
   }
 }

@@ -29,8 +29,13 @@ FramePtr Keystore::insertFrame(FramePtr frame, bool notify) {
   } else if (auto replaced = index_.insert(frame->key, frame)) {
     result = std::move(*replaced);
   }
-  if (result)
+  if (result) {
     ++deletedEntries_;
+    deadBytes_ += result->length.value_or(0);
+  }
+  // A deletion frame is dead on disk from the start: compaction drops it.
+  if (frame->deleted)
+    deadBytes_ += frame->length.value_or(0);
   if (notify && (!frame->deleted || result)) {
     publish(frame->key, frame->deleted ? result->value : frame->value, frame->deleted);
   }
@@ -72,14 +77,19 @@ void Keystore::keepUnreadable(std::optional<Key> key, FramePtr frame) {
   }
   // A later unreadable frame of the same key supersedes an earlier one.
   if (const auto [it, added] = unreadable_.try_emplace(std::move(*key), frame); !added) {
+    deadBytes_ += it->second->length.value_or(0);
     it->second = std::move(frame);
     ++deletedEntries_;
   }
 }
 
 void Keystore::supersedeUnreadable(const Key& key) {
-  if (unreadable_.erase(key) != 0)
-    ++deletedEntries_;
+  const auto it = unreadable_.find(key);
+  if (it == unreadable_.end())
+    return;
+  deadBytes_ += it->second->length.value_or(0);
+  unreadable_.erase(it);
+  ++deletedEntries_;
 }
 
 void Keystore::commitTransaction() {

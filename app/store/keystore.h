@@ -37,9 +37,12 @@ class Keystore {
   // out of the index and is kept by compaction until a later frame of its key supersedes it.
   void keepUnreadable(std::optional<Key> key, FramePtr frame);
   size_t unreadableFrames() const { return unreadable_.size() + keylessUnreadable_.size(); }
-  // Bytes of the file that are no frame of the box any more (damaged regions): counted as dead
+  // Regions of the file that are no frame of the box any more (damaged ones): counted as dead
   // so that the next compaction removes them.
-  void addDeadFrames(size_t n) { deletedEntries_ += n; }
+  void addDeadFrames(size_t n, uint64_t bytes) {
+    deletedEntries_ += n;
+    deadBytes_ += bytes;
+  }
   // Applies the frames of one write; false (and nothing queued) when nothing changed.
   bool beginTransaction(const std::vector<FramePtr>& frames);
   void commitTransaction();
@@ -49,7 +52,13 @@ class Keystore {
   const Frame* get(const Key& key) const;
   size_t length() const { return index_.length(); }
   size_t deletedEntries() const { return deletedEntries_; }
-  void resetDeletedEntries() { deletedEntries_ = 0; }
+  // The bytes of the file that compaction would drop: replaced and removed frames, deletion
+  // frames, damaged regions.
+  uint64_t deadBytes() const { return deadBytes_; }
+  void resetDeletedEntries() {
+    deletedEntries_ = 0;
+    deadBytes_ = 0;
+  }
   std::vector<Key> keys() const;
   // The current frames, in key order (one copy of the pointers).
   std::vector<FramePtr> frames() const;
@@ -75,6 +84,7 @@ class Keystore {
   std::unordered_map<Key, FramePtr, KeyHash> unreadable_;
   std::vector<FramePtr> keylessUnreadable_;
   size_t deletedEntries_ = 0;
+  uint64_t deadBytes_ = 0;
 };
 
 }  // namespace quillet

@@ -16,3 +16,4 @@
 #include "store/type_adapter.h"      // TypeAdapter<T>
 #include "store/type_registry.h"     // TypeRegistry
 #include "store/value.h"             // Value, Key, Object
+#include "store/write_batch.h"       // WriteBatch: puts and deletions in one append

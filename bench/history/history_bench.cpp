@@ -55,8 +55,7 @@ BENCHMARK(BM_SearchWithoutCache)->Unit(benchmark::kMicrosecond);
 class NullPersistence : public vellicor::history::HistoryPersistence {
  public:
   std::int64_t nextEntryId() override { return ++id; }
-  void persistHistory(bool, const QList<ClipboardEntry>&, const QList<std::int64_t>&, bool,
-                      const QList<ClipboardEntry>&) override {}
+  void persistHistory(const vellicor::history::HistoryChange&) override {}
   QString imagesDir() const override { return QStringLiteral("/nonexistent"); }
   std::int64_t id = 1000000;
 };

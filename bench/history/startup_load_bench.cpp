@@ -62,7 +62,7 @@ class Folder {
       entry.timestamp = first.addSecs(i);
       entries.prepend(entry);
     }
-    s.service->persistHistory(true, entries, {}, false, entries);
+    s.service->persistHistory({.writeOrder = true, .list = entries, .entries = entries});
   }
 
  private:

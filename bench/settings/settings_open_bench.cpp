@@ -66,7 +66,7 @@ bool writeHistory(int count) {
     entry.timestamp = start.addSecs(i);
     entries.prepend(entry);
   }
-  service->persistHistory(true, entries, {}, false, entries);
+  service->persistHistory({.writeOrder = true, .list = entries, .entries = entries});
   return true;
 }
 

@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     entry.timestamp = start.addSecs(i);
     entries.prepend(entry);
   }
-  service->persistHistory(true, entries, {}, false, entries);
+  service->persistHistory({.writeOrder = true, .list = entries, .entries = entries});
   std::printf("%d entries written\n", static_cast<int>(entries.size()));
   return 0;
 }

@@ -1,12 +1,18 @@
 // Runs the benchmarks, then prints Quillet's median times over each peer's for every workload
 // ("Put/Quillet" against "Put/SQLite" and "Put/LevelDB", "PutEncrypted/Quillet" against the
 // peers' encrypted run, and so on): wall-clock time and the process's CPU time (all threads).
-// On a loaded machine the CPU ratio is the steadier one.
+// On a loaded machine the CPU ratio is the steadier one. Started with --cold-pass=..., it is
+// the fresh process of one ColdOpenRead iteration (cold_open_bench.cpp).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
+
+namespace quillet::bench {
+int runColdPass(const std::string& request);  // cold_open_bench.cpp
+}
 
 namespace {
 
@@ -23,7 +29,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
       // Workloads repeat and report their median; the codec benchmarks run once.
       const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
       if (median || (run.run_type == Run::RT_Iteration && run.repetitions <= 1)) {
-        times[run.run_name.function_name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+        // A cold row's CPU time is its child process's (counter cpu_ms), not this one's.
+        const auto childCpu = run.counters.find("cpu_ms");
+        times[run.run_name.function_name] = {
+            run.GetAdjustedRealTime(),
+            childCpu != run.counters.end() ? childCpu->second.value : run.GetAdjustedCPUTime()};
       }
     }
   }
@@ -33,6 +43,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strncmp(argv[1], "--cold-pass=", 12) == 0)
+    return quillet::bench::runColdPass(argv[1] + 12);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv))
     return 1;

@@ -103,26 +103,28 @@ void BM_PutAll_Quillet(benchmark::State& state) {
 }
 
 // Opening loads and decodes (and decrypts) every value; the pass then visits each of them.
+void quilletRead(const fs::path& dir, bool encrypted, bool pointReads) {
+  StorageEngine engine;
+  engine.initEngine(dir);
+  auto box = engine.openBox("history", cipherFor(encrypted));
+  Visit visit;
+  if (pointReads) {
+    for (int i = 0; i < kEntries; ++i)
+      visit.entry(i, box->get(i).asString());
+  } else {
+    for (const FramePtr& frame : box->keystore().frames())
+      visit.entry(frame->key.asInt(), frame->value.asString());
+  }
+  visit.check();
+  box->closeBox();
+}
+
 void BM_ReopenRead_Quillet(benchmark::State& state) {
   const bool encrypted = state.range(0) != 0;
   const bool pointReads = state.range(1) != 0;
   ScratchDir dir("read");
   quilletPut(dir.path(), encrypted);
-  const auto pass = [&] {
-    StorageEngine engine;
-    engine.initEngine(dir.path());
-    auto box = engine.openBox("history", cipherFor(encrypted));
-    Visit visit;
-    if (pointReads) {
-      for (int i = 0; i < kEntries; ++i)
-        visit.entry(i, box->get(i).asString());
-    } else {
-      for (const FramePtr& frame : box->keystore().frames())
-        visit.entry(frame->key.asInt(), frame->value.asString());
-    }
-    visit.check();
-    box->closeBox();
-  };
+  const auto pass = [&] { quilletRead(dir.path(), encrypted, pointReads); };
   pass();  // warm-up, as for every peer: the first pass pays for cold memory and caches
   for (auto _ : state)
     pass();
@@ -228,6 +230,26 @@ void BM_Put_SQLite(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kEntries);
 }
 
+void sqliteRead(const fs::path& file, PeerCodec& codec, bool pointReads) {
+  SqliteDb db(file);
+  Visit visit;
+  if (pointReads) {
+    SqliteDb::Statement select(db.db, "SELECT v FROM kv WHERE k = ?");
+    for (int i = 0; i < kEntries; ++i) {
+      sqlite3_bind_int64(select.stmt, 1, i);
+      if (sqlite3_step(select.stmt) != SQLITE_ROW)
+        throw std::runtime_error("select");
+      visit.entry(i, codec.decode(columnBytes(select.stmt, 0)));
+      sqlite3_reset(select.stmt);
+    }
+  } else {
+    SqliteDb::Statement scan(db.db, "SELECT k, v FROM kv");
+    while (sqlite3_step(scan.stmt) == SQLITE_ROW)
+      visit.entry(sqlite3_column_int64(scan.stmt, 0), codec.decode(columnBytes(scan.stmt, 1)));
+  }
+  visit.check();
+}
+
 void BM_ReopenRead_SQLite(benchmark::State& state) {
   const bool encrypted = state.range(0) != 0;
   const bool pointReads = state.range(1) != 0;
@@ -237,25 +259,7 @@ void BM_ReopenRead_SQLite(benchmark::State& state) {
     SqliteDb db(dir.path() / "kv.db");
     db.putAll(0, codec);
   }
-  const auto pass = [&] {
-    SqliteDb db(dir.path() / "kv.db");
-    Visit visit;
-    if (pointReads) {
-      SqliteDb::Statement select(db.db, "SELECT v FROM kv WHERE k = ?");
-      for (int i = 0; i < kEntries; ++i) {
-        sqlite3_bind_int64(select.stmt, 1, i);
-        if (sqlite3_step(select.stmt) != SQLITE_ROW)
-          throw std::runtime_error("select");
-        visit.entry(i, codec.decode(columnBytes(select.stmt, 0)));
-        sqlite3_reset(select.stmt);
-      }
-    } else {
-      SqliteDb::Statement scan(db.db, "SELECT k, v FROM kv");
-      while (sqlite3_step(scan.stmt) == SQLITE_ROW)
-        visit.entry(sqlite3_column_int64(scan.stmt, 0), codec.decode(columnBytes(scan.stmt, 1)));
-    }
-    visit.check();
-  };
+  const auto pass = [&] { sqliteRead(dir.path() / "kv.db", codec, pointReads); };
   pass();
   for (auto _ : state)
     pass();
@@ -329,32 +333,33 @@ void BM_Put_LevelDB(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kEntries);
 }
 
+void levelRead(const fs::path& dir, PeerCodec& codec, bool pointReads) {
+  auto db = openLevelDb(dir);
+  Visit visit;
+  if (pointReads) {
+    std::string value;
+    for (int i = 0; i < kEntries; ++i) {
+      if (!db->Get(leveldb::ReadOptions(), levelKey(i), &value).ok())
+        throw std::runtime_error("get");
+      visit.entry(i, codec.decode({reinterpret_cast<const uint8_t*>(value.data()), value.size()}));
+    }
+  } else {
+    std::unique_ptr<leveldb::Iterator> it(db->NewIterator(leveldb::ReadOptions()));
+    for (it->SeekToFirst(); it->Valid(); it->Next())
+      visit.entry(levelKeyValue(it->key()), codec.decode(sliceBytes(it->value())));
+    if (!it->status().ok())
+      throw std::runtime_error("iterate");
+  }
+  visit.check();
+}
+
 void BM_ReopenRead_LevelDB(benchmark::State& state) {
   const bool encrypted = state.range(0) != 0;
   const bool pointReads = state.range(1) != 0;
   ScratchDir dir("leveldb-read");
   PeerCodec codec(encrypted);
   levelPutAll(*openLevelDb(dir.path() / "db"), 0, codec);
-  const auto pass = [&] {
-    auto db = openLevelDb(dir.path() / "db");
-    Visit visit;
-    if (pointReads) {
-      std::string value;
-      for (int i = 0; i < kEntries; ++i) {
-        if (!db->Get(leveldb::ReadOptions(), levelKey(i), &value).ok())
-          throw std::runtime_error("get");
-        visit.entry(i,
-                    codec.decode({reinterpret_cast<const uint8_t*>(value.data()), value.size()}));
-      }
-    } else {
-      std::unique_ptr<leveldb::Iterator> it(db->NewIterator(leveldb::ReadOptions()));
-      for (it->SeekToFirst(); it->Valid(); it->Next())
-        visit.entry(levelKeyValue(it->key()), codec.decode(sliceBytes(it->value())));
-      if (!it->status().ok())
-        throw std::runtime_error("iterate");
-    }
-    visit.check();
-  };
+  const auto pass = [&] { levelRead(dir.path() / "db", codec, pointReads); };
   pass();
   for (auto _ : state)
     pass();
@@ -414,4 +419,39 @@ BENCHMARK(BM_CompactHalfDead_SQLite)->Name("CompactHalfDead/SQLite")->Apply(writ
 BENCHMARK(BM_CompactHalfDead_LevelDB)->Name("CompactHalfDead/LevelDB")->Apply(writes);
 
 }  // namespace
+
+void writeWorkload(Subject subject, const fs::path& dir, bool encrypted) {
+  PeerCodec codec(encrypted);
+  switch (subject) {
+    case Subject::quillet:
+      quilletPut(dir, encrypted);
+      return;
+    case Subject::sqlite: {
+      SqliteDb db(dir / "kv.db");
+      db.exec("BEGIN");
+      db.putAll(0, codec);
+      db.exec("COMMIT");
+      return;
+    }
+    case Subject::leveldb:
+      levelPutAll(*openLevelDb(dir / "db"), 0, codec);
+      return;
+  }
+}
+
+void readWorkload(Subject subject, const fs::path& dir, bool encrypted) {
+  PeerCodec codec(encrypted);
+  switch (subject) {
+    case Subject::quillet:
+      quilletRead(dir, encrypted, false);
+      return;
+    case Subject::sqlite:
+      sqliteRead(dir / "kv.db", codec, false);
+      return;
+    case Subject::leveldb:
+      levelRead(dir / "db", codec, false);
+      return;
+  }
+}
+
 }  // namespace quillet::bench

@@ -33,6 +33,13 @@ class Visit {
   uint64_t byteSum_ = 0;
 };
 
+// The subjects of the workload (workload_bench.cpp).
+enum class Subject { quillet, sqlite, leveldb };
+// Writes the 10,000 entries into a store of the subject in dir (an empty folder).
+void writeWorkload(Subject subject, const std::filesystem::path& dir, bool encrypted);
+// Opens that store and visits every key and value once (ReopenRead's pass).
+void readWorkload(Subject subject, const std::filesystem::path& dir, bool encrypted);
+
 // A fresh, empty folder under the temporary folder; removed by the destructor.
 class ScratchDir {
  public:

@@ -162,7 +162,7 @@ void writeFixture(Fixture fixture, const QString& filesDir) {
   // Ids from the box's counter, so entries captured later get fresh ones.
   const QList<ClipboardEntry> list =
       historyEntries(service->imagesDir(), filesDir, [&] { return service->nextEntryId(); });
-  service->persistHistory(true, list, {}, false, list);
+  service->persistHistory({.writeOrder = true, .list = list, .entries = list});
 }
 
 }  // namespace vellicor::screens

@@ -120,7 +120,8 @@ HistoryList HistoryNotifier::reCopy(const HistoryList& current, qsizetype positi
       next.append(current[i]);
     }
   }
-  persistence_.persistHistory(true, next, {old.id}, false, {moved});
+  persistence_.persistHistory(
+      {.writeOrder = true, .list = next, .deletedIds = {old.id}, .entries = {moved}});
   hashIndex_ = buildHashIndex(next);
   if (action.notify) {
     action.notify(moved);
@@ -167,7 +168,8 @@ HistoryList HistoryNotifier::addNew(const HistoryList& current, const AddEntryAc
   }
 
   try {
-    persistence_.persistHistory(true, next, droppedIds, false, {entry});
+    persistence_.persistHistory(
+        {.writeOrder = true, .list = next, .deletedIds = droppedIds, .entries = {entry}});
   } catch (...) {
     // The entry never made it into the history: its image file must not stay behind.
     if (const auto path = entry.storedImagePath(persistence_.imagesDir())) {
@@ -191,7 +193,7 @@ HistoryList HistoryNotifier::toggleFavorite(const HistoryList& current,
   }
   HistoryList next = current;
   next[*position] = current[*position].copyWith({.isFavorite = action.isFavorite});
-  persistence_.persistHistory(false, next, {}, false, {next[*position]});
+  persistence_.persistHistory({.list = next, .entries = {next[*position]}});
   return next;
 }
 
@@ -204,7 +206,8 @@ HistoryList HistoryNotifier::deleteEntry(const HistoryList& current,
   const HistoryList removed = {current[*position]};
   HistoryList next = current;
   next.removeAt(*position);
-  persistence_.persistHistory(true, next, {action.id}, next.isEmpty());
+  persistence_.persistHistory(
+      {.writeOrder = true, .list = next, .deletedIds = {action.id}, .clear = next.isEmpty()});
   hashIndex_ = buildHashIndex(next);
   deleteImageFiles(removed);
   return next;
@@ -223,7 +226,8 @@ HistoryList HistoryNotifier::removeEntries(const HistoryList& current,
       next.append(entry);
     }
   }
-  persistence_.persistHistory(true, next, removedIds, next.isEmpty());
+  persistence_.persistHistory(
+      {.writeOrder = true, .list = next, .deletedIds = removedIds, .clear = next.isEmpty()});
   hashIndex_ = buildHashIndex(next);
   deleteImageFiles(removed);
   return next;

@@ -9,10 +9,21 @@
 
 namespace vellicor::history {
 
+// One change of the history as it is to be written, named field by field at the call:
+//   persistence.persistHistory({.writeOrder = true, .list = next, .deletedIds = {old.id},
+//                               .entries = {moved}});
+struct HistoryChange {
+  bool writeOrder = false;                   // store the ids of list as the display order
+  QList<records::ClipboardEntry> list{};     // the new history, newest first
+  QList<std::int64_t> deletedIds{};          // entries to remove
+  bool clear = false;                        // the history became empty: the counter restarts
+  QList<records::ClipboardEntry> entries{};  // entries to write (new, moved or changed ones)
+};
+
 // How the history reaches what it keeps on disk. Implemented by the persistence service (and
 // by fakes in tests). Every call is synchronous and runs on the UI thread: it returns once the
 // change is written, or throws (the history action that called it then fails and its state
-// stays as it was). Overrides must not declare default arguments of their own.
+// stays as it was).
 class HistoryPersistence {
  public:
   virtual ~HistoryPersistence() = default;
@@ -22,12 +33,8 @@ class HistoryPersistence {
   // uses it is written, so two calls never return the same id.
   virtual std::int64_t nextEntryId() = 0;
 
-  // Writes one history change. list is the new history, newest first. writeOrder: store the
-  // ids of list as the display order. deletedIds: entries to remove. clear: the history became
-  // empty (resets the id counter). entries: entries to write (new, moved or changed ones).
-  virtual void persistHistory(bool writeOrder, const QList<records::ClipboardEntry>& list,
-                              const QList<std::int64_t>& deletedIds = {}, bool clear = false,
-                              const QList<records::ClipboardEntry>& entries = {}) = 0;
+  // Writes one history change (as one write of the box).
+  virtual void persistHistory(const HistoryChange& change) = 0;
 
   // Full path of the images folder. The folder may not exist yet: whoever first saves an image
   // creates it.

@@ -24,11 +24,10 @@ class BoxAccess {
   // The value under key, or defaultValue when the key is absent.
   virtual quillet::Value get(const quillet::Key& key, const quillet::Value& defaultValue) const = 0;
   virtual void put(const quillet::Key& key, const quillet::Value& value) = 0;
-  // All pairs in one write, in the order given.
-  virtual void putAll(const std::vector<std::pair<quillet::Key, quillet::Value>>& pairs) = 0;
   // Every key, integers first in ascending order.
   virtual std::vector<quillet::Key> keys() const = 0;
-  virtual void deleteAll(const std::vector<quillet::Key>& keys) = 0;
+  // The batch's puts and deletions as one write (one append), in the batch's order.
+  virtual void write(const quillet::WriteBatch& batch) = 0;
   virtual void compact() = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "core/persistence/history_box.h"
 
 #include "core/logging/logger.h"
+#include "core/persistence/order_record.h"
 #include "core/persistence/stored_records.h"
 
 #include <QSet>
@@ -98,28 +99,7 @@ void HistoryBox::setNextId(std::int64_t id) {
 }
 
 QList<std::int64_t> readStoredOrder(const BoxAccess& box) {
-  const Value v = box.get(Key(boxkeys::order), Value());
-  QList<std::int64_t> ids;
-  QSet<std::int64_t> seen;
-  // An id listed twice keeps its first place.
-  const auto add = [&](std::int64_t id) {
-    if (isStorableId(id) && !seen.contains(id)) {
-      seen.insert(id);
-      ids.append(id);
-    }
-  };
-  if (v.kind() == Value::Kind::intList) {
-    for (std::int64_t id : v.asIntList()) {
-      add(id);
-    }
-  } else if (v.kind() == Value::Kind::list) {
-    for (const Value& item : v.asList()) {
-      if (item.isInt()) {
-        add(item.asInt());
-      }
-    }
-  }
-  return ids;
+  return readOrderRecord(box);
 }
 
 QList<records::ClipboardEntry> loadHistoryEntries(const BoxAccess& box) {
@@ -141,29 +121,21 @@ QList<records::ClipboardEntry> loadHistoryEntries(const BoxAccess& box) {
 void writeHistoryBox(BoxAccess& box, const QList<std::int64_t>& deletedIds,
                      const std::optional<QList<std::int64_t>>& order, bool clear,
                      const QList<records::ClipboardEntry>& entries) {
-  if (!entries.isEmpty()) {
-    std::vector<std::pair<Key, Value>> pairs;
-    pairs.reserve(static_cast<std::size_t>(entries.size()));
-    for (const records::ClipboardEntry& entry : entries) {
-      pairs.emplace_back(Key(entry.id), Value::make<StoredClipboardEntry>(entry));
-    }
-    box.putAll(pairs);
+  quillet::WriteBatch batch;
+  for (const records::ClipboardEntry& entry : entries) {
+    batch.put(Key(entry.id), Value::make<StoredClipboardEntry>(entry));
   }
-  box.put(Key(boxkeys::schemaVersion), Value(boxkeys::kSchemaVersion));
+  batch.put(Key(boxkeys::schemaVersion), Value(boxkeys::kSchemaVersion));
   if (order) {
-    box.put(Key(boxkeys::order), Value::intList({order->begin(), order->end()}));
+    addOrderWrite(batch, box, *order);
   }
-  if (!deletedIds.isEmpty()) {
-    std::vector<Key> keys;
-    keys.reserve(static_cast<std::size_t>(deletedIds.size()));
-    for (std::int64_t id : deletedIds) {
-      keys.emplace_back(id);
-    }
-    box.deleteAll(keys);
+  for (std::int64_t id : deletedIds) {
+    batch.remove(Key(id));
   }
   if (clear) {
-    box.put(Key(boxkeys::nextId), Value(std::int64_t{0}));
+    batch.put(Key(boxkeys::nextId), Value(std::int64_t{0}));
   }
+  box.write(batch);
 }
 
 void writeAllEntries(BoxAccess& box, const QList<records::ClipboardEntry>& list) {

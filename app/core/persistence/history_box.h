@@ -45,9 +45,9 @@ class HistoryBox {
   bool warnedWrap_ = false;
 };
 
-// The stored order: the integer elements of "__order__" when it is a list, otherwise empty.
-// Elements that are not integer ids the store can key (1 to 4,294,967,295) are skipped, and
-// an id listed twice keeps only its first place.
+// The stored order (order_record.h: "__order__" with the delta written since): empty when
+// "__order__" is missing or not a list. Elements that are not integer ids the store can key
+// (1 to 4,294,967,295) are skipped, and an id listed twice keeps only its first place.
 QList<std::int64_t> readStoredOrder(const BoxAccess& box);
 
 // The entries of the stored order, in that order. Ids without an entry, or holding another
@@ -55,15 +55,16 @@ QList<std::int64_t> readStoredOrder(const BoxAccess& box);
 // logger PersistenceService.
 QList<records::ClipboardEntry> loadHistoryEntries(const BoxAccess& box);
 
-// Writes one history change, each step one box call, in an order that a crash between two
-// calls cannot turn into a lost entry: a moved entry is written under its new id before its
-// old id is deleted.
-//   1. putAll(entries), when there are any;
-//   2. put("__schema_version__", 4), always;
-//   3. put("__order__", order), when order is given;
-//   4. deleteAll(deletedIds), when there are any;
-//   5. put("__next_id__", 0), when clear.
-// A crash after any step leaves every entry of the old or of the new order readable.
+// Writes one history change as one write of the box (one append of its frames), the frames in
+// an order of which every prefix leaves the history readable: a moved entry is written under
+// its new id before its old id is deleted.
+//   1. the entries, when there are any;
+//   2. "__schema_version__" 4, always;
+//   3. the order, when given (order_record.h: the delta, or the whole "__order__");
+//   4. the deletions of deletedIds that are present;
+//   5. "__next_id__" 0, when clear.
+// A torn append keeps a prefix of these frames (the store cuts the torn one off at the next
+// open): every entry of the old or of the new order stays readable.
 void writeHistoryBox(BoxAccess& box, const QList<std::int64_t>& deletedIds,
                      const std::optional<QList<std::int64_t>>& order, bool clear,
                      const QList<records::ClipboardEntry>& entries);

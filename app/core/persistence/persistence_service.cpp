@@ -415,27 +415,26 @@ std::int64_t PersistenceService::nextEntryId() {
   return ++memoryLastId_;
 }
 
-void PersistenceService::persistHistory(bool writeOrder, const QList<records::ClipboardEntry>& list,
-                                        const QList<std::int64_t>& deletedIds, bool clear,
-                                        const QList<records::ClipboardEntry>& entries) {
+void PersistenceService::persistHistory(const history::HistoryChange& change) {
   if (unsaved_) {
-    unsaved_->add(writeOrder, list, deletedIds, clear, entries);
+    unsaved_->add(change);
     retryUnsavedWrites();
     return;
   }
   if (!historyBox_) {
-    setMemoryEntries(list);
+    setMemoryEntries(change.list);
     return;
   }
   try {
-    writeHistoryBox(historyBox_->box(), deletedIds,
-                    writeOrder ? std::optional(records::entryIdsOf(list)) : std::nullopt, clear,
-                    entries);
+    writeHistoryBox(
+        historyBox_->box(), change.deletedIds,
+        change.writeOrder ? std::optional(records::entryIdsOf(change.list)) : std::nullopt,
+        change.clear, change.entries);
   } catch (const quillet::QuilletError& e) {
-    // Steps that did reach the box are simply written again.
+    // The box took none of it (a failed write is rolled back whole).
     unsaved_.emplace();
     unsaved_->noteId(historyBox_->peekNextId() - 1);
-    unsaved_->add(writeOrder, list, deletedIds, clear, entries);
+    unsaved_->add(change);
     writeFailed(QString::fromStdString(e.toString()));
   }
 }
@@ -544,7 +543,10 @@ void PersistenceService::finishReset(const HistoryKeyResult* key) {
     }
     historyBox_ = std::make_unique<HistoryBox>(openHistoryBoxForUse(key));
     if (unsaved_) {
-      unsaved_->add(true, memoryEntries_, {}, memoryEntries_.isEmpty(), memoryEntries_);
+      unsaved_->add({.writeOrder = true,
+                     .list = memoryEntries_,
+                     .clear = memoryEntries_.isEmpty(),
+                     .entries = memoryEntries_});
       for (const records::ClipboardEntry& entry : memoryEntries_) {
         unsaved_->noteId(entry.id);
       }

@@ -80,9 +80,7 @@ class PersistenceService final : public history::HistoryPersistence,
   // once (reportProblem), an INFO line when writing works again. In-memory mode:
   // memoryLastId + 1, and setMemoryEntries(list).
   std::int64_t nextEntryId() override;
-  void persistHistory(bool writeOrder, const QList<records::ClipboardEntry>& list,
-                      const QList<std::int64_t>& deletedIds = {}, bool clear = false,
-                      const QList<records::ClipboardEntry>& entries = {}) override;
+  void persistHistory(const history::HistoryChange& change) override;
   QString imagesDir() const override { return imagesDir_; }
 
   // The history notifier's initial state: loadHistoryEntries of the box, else memoryEntries.

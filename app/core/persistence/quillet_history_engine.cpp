@@ -22,11 +22,8 @@ class QuilletBox final : public BoxAccess {
     return box_->get(key, fallback);
   }
   void put(const quillet::Key& key, const quillet::Value& value) override { box_->put(key, value); }
-  void putAll(const std::vector<std::pair<quillet::Key, quillet::Value>>& pairs) override {
-    box_->putAll(pairs);
-  }
   std::vector<quillet::Key> keys() const override { return box_->keys(); }
-  void deleteAll(const std::vector<quillet::Key>& keys) override { box_->deleteAll(keys); }
+  void write(const quillet::WriteBatch& batch) override { box_->write(batch); }
   void compact() override { box_->compact(); }
 
  private:

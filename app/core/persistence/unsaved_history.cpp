@@ -6,20 +6,18 @@
 
 namespace vellicor::persistence {
 
-void UnsavedHistory::add(bool writeOrder, const QList<records::ClipboardEntry>& list,
-                         const QList<std::int64_t>& deletedIds, bool clear,
-                         const QList<records::ClipboardEntry>& entries) {
-  list_ = list;
-  if (writeOrder) {
-    order_ = records::entryIdsOf(list);
+void UnsavedHistory::add(const history::HistoryChange& change) {
+  list_ = change.list;
+  if (change.writeOrder) {
+    order_ = records::entryIdsOf(change.list);
   }
-  for (std::int64_t id : deletedIds) {
+  for (std::int64_t id : change.deletedIds) {
     deleted_.insert(id);
     if (entries_.remove(id) > 0) {
       entryOrder_.removeOne(id);
     }
   }
-  for (const records::ClipboardEntry& entry : entries) {
+  for (const records::ClipboardEntry& entry : change.entries) {
     if (!entries_.contains(entry.id)) {
       entryOrder_.append(entry.id);
     }
@@ -28,7 +26,7 @@ void UnsavedHistory::add(bool writeOrder, const QList<records::ClipboardEntry>& 
   }
   // Emptied now: the counter restarts with the next write. Anything added later keeps the
   // ids it got, which count on from lastId.
-  clear_ = clear && list.isEmpty();
+  clear_ = change.clear && change.list.isEmpty();
 }
 
 void UnsavedHistory::setOrder(const QList<std::int64_t>& order,

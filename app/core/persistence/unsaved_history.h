@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/history/history_persistence.h"
 #include "core/persistence/history_box.h"
 #include "core/records/clipboard_entry.h"
 
@@ -18,10 +19,8 @@ namespace vellicor::persistence {
 // largest id handed out meanwhile.
 class UnsavedHistory {
  public:
-  // One change, with persistHistory's arguments.
-  void add(bool writeOrder, const QList<records::ClipboardEntry>& list,
-           const QList<std::int64_t>& deletedIds, bool clear,
-           const QList<records::ClipboardEntry>& entries);
+  // One change that persistHistory could not write.
+  void add(const history::HistoryChange& change);
   // An order to store (a rebuilt one) and the ids to delete with it.
   void setOrder(const QList<std::int64_t>& order, const QList<std::int64_t>& deletedIds = {});
   // An id handed out while the box could not be written.

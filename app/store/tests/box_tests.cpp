@@ -84,6 +84,43 @@ TEST_F(StoreTest, EachWriteIsOneAppendAtTheEnd) {
   EXPECT_EQ(frames[3]->offset, frames[2]->offset + *frames[2]->length);
 }
 
+TEST_F(StoreTest, ABatchIsOneAppendOfItsOperationsInOrder) {
+  auto box = open();
+  box->putAll({{1, "a"}, {2, "b"}});
+  std::vector<BoxEvent> events;
+  auto subscription = box->watch([&](const BoxEvent& e) { events.push_back(e); });
+  const int writes = fs_->writesTo(".quillet");
+  WriteBatch batch;
+  // A new key, a replaced one, a present key deleted, an absent one (writes nothing), a key
+  // put and deleted again in the same batch, and a key deleted and put back.
+  batch.put(3, "c").put("meta", 1).remove(1).remove(99).put(4, "d").remove(4).remove(2).put(2, "B");
+  box->write(batch);
+  EXPECT_EQ(fs_->writesTo(".quillet") - writes, 1);
+  EXPECT_EQ(box->keys(), (std::vector<Key>{2, 3, "meta"}));
+  EXPECT_EQ(box->get(2), Value("B"));
+  ASSERT_EQ(events.size(), 7u);  // one per frame; the absent key's deletion has none
+  EXPECT_EQ(events[2], (BoxEvent{1, "a", true}));
+
+  restartEngine();
+  box = open();
+  EXPECT_EQ(box->keys(), (std::vector<Key>{2, 3, "meta"}));
+  EXPECT_EQ(box->get(2), Value("B"));
+  EXPECT_EQ(box->backend().writeOffset(), readFile("box.quillet").size());
+}
+
+TEST_F(StoreTest, AFailedBatchChangesNothing) {
+  auto box = open();
+  box->putAll({{1, "a"}, {2, "b"}});
+  const auto before = readFile("box.quillet");
+  fs_->failAt(test::FaultyFileSystem::Op::write, 1);
+  WriteBatch batch;
+  batch.put(3, "c").put(1, "A").remove(2);
+  EXPECT_THROW(box->write(batch), QuilletError);
+  EXPECT_EQ(box->keys(), (std::vector<Key>{1, 2}));
+  EXPECT_EQ(box->get(1), Value("a"));
+  EXPECT_EQ(readFile("box.quillet"), before);
+}
+
 TEST_F(StoreTest, KeysAndValuesTheFormatCannotHoldChangeNothing) {
   auto box = open();
   box->put(1, "kept");

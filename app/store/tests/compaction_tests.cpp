@@ -87,6 +87,31 @@ TEST_F(StoreTest, FileShorterThanTheFramesFailsCompaction) {
   EXPECT_EQ(box->get(1), Value("c"));
 }
 
+// The test weighs bytes: a long value rewritten now and then compacts a box of many small
+// entries; many small values rewritten beside large live ones do not make it rewrite them.
+TEST_F(StoreTest, AutomaticCompactionWeighsDeadBytes) {
+  const struct {
+    const char* name;
+    int liveEntries;
+    size_t liveSize;
+    size_t rewrittenSize;  // of the one key rewritten 61 times
+    bool compacts;
+  } cases[] = {
+      {"a long list rewritten in a box of small entries", 1000, 10, 8000, true},
+      {"a small counter rewritten beside large entries", 400, 4000, 8, false},
+  };
+  for (const auto& c : cases) {
+    auto box = open(c.name[2] == 'l' ? "list" : "counter");
+    std::vector<std::pair<Key, Value>> pairs;
+    for (int i = 0; i < c.liveEntries; ++i)
+      pairs.emplace_back(i, std::string(c.liveSize, 'x'));
+    box->putAll(pairs);
+    for (int i = 0; i <= 61; ++i)
+      box->put("rewritten", std::string(c.rewrittenSize, static_cast<char>('a' + i % 26)));
+    EXPECT_EQ(box->deletedEntries() == 0, c.compacts) << c.name << ": " << box->deletedEntries();
+  }
+}
+
 TEST_F(StoreTest, AutomaticCompactionAtTheThresholds) {
   auto box = open();
   std::vector<std::pair<Key, Value>> pairs;

@@ -118,12 +118,30 @@ TEST_F(KeystoreTest, AKeyTwiceInOneWriteRestoresTheFrameBeforeTheWrite) {
   EXPECT_EQ(keystore_.get(2), nullptr);
 }
 
+// Frames of 20 bytes: dead frames, dead bytes, file bytes.
 TEST(CompactionTest, Thresholds) {
-  EXPECT_TRUE(shouldCompact(400, 61));   // 0.1525
-  EXPECT_FALSE(shouldCompact(407, 61));  // 0.1499
-  EXPECT_FALSE(shouldCompact(0, 60));
-  EXPECT_FALSE(shouldCompact(1, 60));
-  EXPECT_TRUE(shouldCompact(0, 61));
+  EXPECT_TRUE(shouldCompact(61, 61 * 20, 461 * 20));   // 0.1525 of the live bytes
+  EXPECT_FALSE(shouldCompact(61, 61 * 20, 468 * 20));  // 0.1499
+  EXPECT_FALSE(shouldCompact(60, 60 * 20, 60 * 20));   // 60 dead frames never compact
+  EXPECT_FALSE(shouldCompact(60, 60 * 20, 61 * 20));
+  EXPECT_TRUE(shouldCompact(61, 61 * 20, 61 * 20));       // nothing live
+  EXPECT_TRUE(shouldCompact(61, 80'000, 400'000));        // few large dead frames
+  EXPECT_FALSE(shouldCompact(1500, 30'000, 10'000'000));  // many tiny ones beside large live ones
+}
+
+TEST_F(KeystoreTest, DeadBytesCountReplacedRemovedAndDeletionFrames) {
+  const auto sized = [](FramePtr frame, uint32_t length) {
+    frame->length = length;
+    return frame;
+  };
+  keystore_.insertFrame(sized(put(1, "a"), 100), false);
+  keystore_.insertFrame(sized(put(1, "b"), 30), false);  // replaces 100
+  keystore_.insertFrame(sized(del(1), 9), false);        // removes 30, is 9 itself
+  keystore_.insertFrame(sized(del(2), 9), false);        // absent: only its own 9
+  EXPECT_EQ(keystore_.deadBytes(), 100u + 30u + 9u + 9u);
+  EXPECT_EQ(keystore_.deletedEntries(), 2u);
+  keystore_.resetDeletedEntries();
+  EXPECT_EQ(keystore_.deadBytes(), 0u);
 }
 
 }  // namespace

@@ -35,25 +35,23 @@ class FakeHistoryPersistence : public HistoryPersistence {
     return ++lastId;
   }
 
-  void persistHistory(bool writeOrder, const QList<records::ClipboardEntry>& list,
-                      const QList<std::int64_t>& deletedIds, bool clear,
-                      const QList<records::ClipboardEntry>& entries) override {
+  void persistHistory(const HistoryChange& change) override {
     if (failPersist) {
       throw std::runtime_error("disk full");
     }
-    Call call{writeOrder, {}, deletedIds, clear, {}};
-    for (const auto& e : list) {
+    Call call{change.writeOrder, {}, change.deletedIds, change.clear, {}};
+    for (const auto& e : change.list) {
       call.order.append(e.id);
     }
-    for (const auto& e : entries) {
+    for (const auto& e : change.entries) {
       call.entryIds.append(e.id);
     }
     calls.append(call);
-    stored = list;
-    if (clear) {
+    stored = change.list;
+    if (change.clear) {
       lastId = 0;
     } else {
-      for (const auto& e : list) {
+      for (const auto& e : change.list) {
         lastId = std::max(lastId, e.id);
       }
     }

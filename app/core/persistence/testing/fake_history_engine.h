@@ -32,6 +32,8 @@ inline std::string valueText(const quillet::Value& v) {
       return std::to_string(v.asInt());
     case K::string:
       return '"' + std::string(v.asString()) + '"';
+    case K::bytes:
+      return "<" + std::to_string(v.asBytes().size()) + " bytes>";
     case K::intList: {
       std::string s = "[";
       for (std::size_t i = 0; i < v.asIntList().size(); ++i) {
@@ -59,24 +61,29 @@ class RecordingBox final : public BoxAccess {
     call("put " + keyText(key) + " " + valueText(value));
     (*contents_)[key] = value;
   }
-  void putAll(const std::vector<std::pair<quillet::Key, quillet::Value>>& pairs) override {
-    std::string keys;
-    for (const auto& [key, value] : pairs) {
-      keys += (keys.empty() ? "" : ",") + keyText(key);
-    }
-    call("putAll " + keys);
-    for (const auto& [key, value] : pairs) {
-      (*contents_)[key] = value;
-    }
-  }
-  void deleteAll(const std::vector<quillet::Key>& keys) override {
+  // One line for the whole write: "write: put 2, put __order__ [2,1], delete 1".
+  void write(const quillet::WriteBatch& batch) override {
     std::string text;
-    for (const auto& key : keys) {
-      text += (text.empty() ? "" : ",") + keyText(key);
+    for (const auto& [key, value] : batch.operations()) {
+      text += text.empty() ? "write: " : ", ";
+      if (!value) {
+        text += "delete " + keyText(key);
+      } else if (value->kind() == quillet::Value::Kind::object) {
+        text += "put " + keyText(key);
+      } else {
+        text += "put " + keyText(key) + " " + valueText(*value);
+      }
     }
-    call("deleteAll " + text);
-    for (const auto& key : keys) {
-      contents_->erase(key);
+    if (text.empty()) {
+      return;
+    }
+    call(text);
+    for (const auto& [key, value] : batch.operations()) {
+      if (value) {
+        (*contents_)[key] = *value;
+      } else {
+        contents_->erase(key);
+      }
     }
   }
   void compact() override { call("compact"); }

@@ -140,26 +140,26 @@ TEST_F(HistoryBoxTest, WriteSequences) {
        QList<std::int64_t>{2, 1},
        false,
        {two},
-       {"putAll 2", "put __schema_version__ 4", "put __order__ [2,1]"}},
+       {"write: put 2, put __schema_version__ 4, put __order__ [2,1]"}},
       {"add with trim",
        {1},
        QList<std::int64_t>{2},
        false,
        {two},
-       {"putAll 2", "put __schema_version__ 4", "put __order__ [2]", "deleteAll 1"}},
-      {"pin", {}, std::nullopt, false, {one}, {"putAll 1", "put __schema_version__ 4"}},
+       {"write: put 2, put __schema_version__ 4, put __order__ [2], delete 1"}},
+      {"pin", {}, std::nullopt, false, {one}, {"write: put 1, put __schema_version__ 4"}},
       {"delete last",
        {1},
        QList<std::int64_t>{},
        true,
        {},
-       {"put __schema_version__ 4", "put __order__ []", "deleteAll 1", "put __next_id__ 0"}},
+       {"write: put __schema_version__ 4, put __order__ [], delete 1, put __next_id__ 0"}},
       {"remove",
        {1, 2},
        QList<std::int64_t>{3},
        false,
        {},
-       {"put __schema_version__ 4", "put __order__ [3]", "deleteAll 1,2"}},
+       {"write: put __schema_version__ 4, put __order__ [3], delete 1, delete 2"}},
   };
   for (const auto& c : cases) {
     log_.clear();
@@ -202,12 +202,12 @@ TEST_F(HistoryBoxTest, WriteAllEntriesReplacesTheStoredHistory) {
   writeAllEntries(*box_, {entry(3, "a"), entry(2, "b"), entry(1, "c")});
   log_.clear();
   writeAllEntries(*box_, {entry(7, "x"), entry(2, "b")});
-  EXPECT_EQ(log_, QStringList({"putAll 7,2", "put __schema_version__ 4", "put __order__ [7,2]",
-                               "deleteAll 3,1"}));
+  EXPECT_EQ(log_, QStringList({"write: put 7, put 2, put __schema_version__ 4, put __order__ "
+                               "[7,2], delete 3, delete 1"}));
   log_.clear();
   writeAllEntries(*box_, {});
-  EXPECT_EQ(log_, QStringList({"put __schema_version__ 4", "put __order__ []", "deleteAll 7,2",
-                               "put __next_id__ 0"}));
+  EXPECT_EQ(log_, QStringList({"write: put __schema_version__ 4, put __order__ [], delete 7, "
+                               "delete 2, put __next_id__ 0"}));
 }
 
 }  // namespace

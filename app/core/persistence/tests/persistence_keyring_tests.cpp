@@ -57,7 +57,7 @@ TEST_F(KeyringPersistence, EncryptedHistorySurvivesARestart) {
   e.id = service_->nextEntryId();
   e.text = "kept encrypted";
   e.timestamp = QDateTime::fromMSecsSinceEpoch(1700000000000, Qt::UTC);
-  service_->persistHistory(true, {e}, {}, false, {e});
+  service_->persistHistory({.writeOrder = true, .list = {e}, .entries = {e}});
   ASSERT_TRUE(await(secure.read("history_encryption_key_v1")).has_value());
 
   platform::linux_desktop::SecretServiceStore again("vellicor-persistence-test");

@@ -92,9 +92,10 @@ TEST_F(PersistenceServiceTest, FirstStartWithEncryption) {
   const std::int64_t id = service->nextEntryId();
   EXPECT_EQ(id, 1);
   const ClipboardEntry first = entry(id, "first");
-  service->persistHistory(true, {first}, {}, false, {first});
-  EXPECT_EQ(engine_.log, QStringList({"put __next_id__ 1", "putAll 1", "put __schema_version__ 4",
-                                      "put __order__ [1]"}));
+  service->persistHistory({.writeOrder = true, .list = {first}, .entries = {first}});
+  EXPECT_EQ(engine_.log,
+            QStringList({"put __next_id__ 1",
+                         "write: put 1, put __schema_version__ 4, put __order__ [1]"}));
   EXPECT_EQ(service->initialHistory(), QList<ClipboardEntry>({first}));
 }
 
@@ -151,10 +152,11 @@ TEST_F(PersistenceServiceTest, StoreFailureKeepsTheHistoryInMemory) {
   EXPECT_EQ(service->nextEntryId(), 2);
   EXPECT_EQ(service->nextEntryId(), 3);
   const QList<ClipboardEntry> list = {entry(3, "c"), entry(2, "b")};
-  service->persistHistory(true, list, {1}, false, {list[0]});
+  service->persistHistory(
+      {.writeOrder = true, .list = list, .deletedIds = {1}, .entries = {list[0]}});
   EXPECT_EQ(service->memoryEntries(), list);
   EXPECT_EQ(service->initialHistory(), list);
-  service->persistHistory(true, {}, {3, 2}, true);
+  service->persistHistory({.writeOrder = true, .list = {}, .deletedIds = {3, 2}, .clear = true});
   EXPECT_EQ(service->memoryLastId(), 0);
   EXPECT_EQ(service->nextEntryId(), 1);
   EXPECT_TRUE(engine_.log.isEmpty());
@@ -181,7 +183,7 @@ TEST_F(PersistenceServiceTest, UnwritableFolderThenASuccessfulReset) {
     const ClipboardEntry e = entry(service->nextEntryId(), QString::number(i));
     EXPECT_EQ(e.id, i);
     list.prepend(e);
-    service->persistHistory(true, list, {}, false, {e});
+    service->persistHistory({.writeOrder = true, .list = list, .entries = {e}});
   }
 
   ASSERT_TRUE(QFile::remove(blocked));
@@ -221,7 +223,7 @@ TEST_F(PersistenceServiceTest, SuccessfulResetFlushesTheMemoryHistory) {
 TEST_F(PersistenceServiceTest, ResetDeletesBothBoxesAndOpensTheOneAskedFor) {
   auto service = start();
   const ClipboardEntry e = entry(service->nextEntryId(), "old");
-  service->persistHistory(true, {e}, {}, false, {e});
+  service->persistHistory({.writeOrder = true, .list = {e}, .entries = {e}});
   const QString encFile = engine_.boxFilePath("history_enc");
   ASSERT_TRUE(QFile::exists(encFile));
 
@@ -247,7 +249,7 @@ TEST_F(PersistenceServiceTest, WritesDuringTheSwitchGoToMemoryAndIntoTheNewBox) 
 
   const ClipboardEntry captured = entry(service->nextEntryId(), "copied during the switch");
   EXPECT_EQ(captured.id, 1);
-  service->persistHistory(true, {captured}, {}, false, {captured});
+  service->persistHistory({.writeOrder = true, .list = {captured}, .entries = {captured}});
 
   secure_.releaseHeld();
   ASSERT_TRUE(reset.isFinished());
@@ -280,7 +282,7 @@ TEST_F(PersistenceServiceTest, LostKeyNeverOpensOverTheOldHistory) {
   {
     auto service = start();
     const ClipboardEntry e = entry(service->nextEntryId(), "secret history");
-    service->persistHistory(true, {e}, {}, false, {e});
+    service->persistHistory({.writeOrder = true, .list = {e}, .entries = {e}});
   }
   engine_.closeBox("history_enc");
   const QString boxFile = engine_.boxFilePath("history_enc");
@@ -337,7 +339,7 @@ TEST_F(PersistenceServiceTest, RefusedWritesAreKeptWarnedOnceAndWrittenWhenTheBo
   const auto add = [&](const QString& text) {
     const ClipboardEntry e = entry(service->nextEntryId(), text);
     list.prepend(e);
-    service->persistHistory(true, list, {}, false, {e});
+    service->persistHistory({.writeOrder = true, .list = list, .entries = {e}});
     return e;
   };
   for (const char* text : {"a", "b", "c"}) {
@@ -346,9 +348,9 @@ TEST_F(PersistenceServiceTest, RefusedWritesAreKeptWarnedOnceAndWrittenWhenTheBo
   EXPECT_EQ(records::entryIdsOf(list), QList<std::int64_t>({3, 2, 1}));
   // A pin and a deletion while the disk is full.
   list[0] = list[0].copyWith({.isFavorite = true});
-  service->persistHistory(false, list, {}, false, {list[0]});
+  service->persistHistory({.list = list, .entries = {list[0]}});
   const ClipboardEntry gone = list.takeLast();
-  service->persistHistory(true, list, {gone.id});
+  service->persistHistory({.writeOrder = true, .list = list, .deletedIds = {gone.id}});
   ASSERT_TRUE(service->unsavedHistory().has_value());
   EXPECT_EQ(service->initialHistory(), list);
   EXPECT_EQ(warnings().size(), 1) << warnings().join("\n").toStdString();
@@ -372,8 +374,9 @@ TEST_F(PersistenceServiceTest, RefusedWritesAreKeptWarnedOnceAndWrittenWhenTheBo
   add("d");
   EXPECT_FALSE(service->unsavedHistory().has_value());
   EXPECT_EQ(engine_.log,
-            QStringList({"putAll 2,3,4", "put __schema_version__ 4", "put __order__ [4,3,2]",
-                         "deleteAll 1", "put __next_id__ 4"}));
+            QStringList({"write: put 2, put 3, put 4, put __schema_version__ 4, put __order__ "
+                         "[4,3,2], delete 1",
+                         "put __next_id__ 4"}));
   EXPECT_TRUE(
       box->contents().at(quillet::Key(3)).objectAs<StoredClipboardEntry>()->entry().isFavorite);
   EXPECT_TRUE(warnings().last().contains("saved again")) << warnings().join("\n").toStdString();

@@ -12,6 +12,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 
 namespace vellicor::persistence {
@@ -42,7 +44,7 @@ class PersistenceStoreTest : public ::testing::Test {
     e.appName = "Editor";
     e.timestamp = QDateTime::fromMSecsSinceEpoch(1700000000000 + 1000 * ++tick_, Qt::UTC);
     history.prepend(e);
-    service_->persistHistory(true, history, {}, false, {e});
+    service_->persistHistory({.writeOrder = true, .list = history, .entries = {e}});
     return e;
   }
 
@@ -114,9 +116,9 @@ TEST_F(PersistenceStoreTest, RestartGivesTheSameHistoryAndIds) {
   // Pin "three", then delete "one".
   three.isFavorite = true;
   history[0] = three;
-  service_->persistHistory(false, history, {}, false, {three});
+  service_->persistHistory({.list = history, .entries = {three}});
   history.removeLast();
-  service_->persistHistory(true, history, {1});
+  service_->persistHistory({.writeOrder = true, .list = history, .deletedIds = {1}});
   // Files survive too.
   ClipboardEntry files;
   files.id = service_->nextEntryId();
@@ -124,7 +126,7 @@ TEST_F(PersistenceStoreTest, RestartGivesTheSameHistoryAndIds) {
   files.hash = -1;
   files.timestamp = QDateTime::fromMSecsSinceEpoch(5, Qt::UTC);
   history.prepend(files);
-  service_->persistHistory(true, history, {}, false, {files});
+  service_->persistHistory({.writeOrder = true, .list = history, .entries = {files}});
 
   auto restarted = start();
   EXPECT_EQ(restarted->initialHistory(), history);
@@ -136,7 +138,7 @@ TEST_F(PersistenceStoreTest, DeletingTheLastEntryRestartsTheIds) {
   start();
   QList<ClipboardEntry> history;
   add("only", history);
-  service_->persistHistory(true, {}, {1}, true);
+  service_->persistHistory({.writeOrder = true, .list = {}, .deletedIds = {1}, .clear = true});
   auto restarted = start();
   EXPECT_TRUE(restarted->initialHistory().isEmpty());
   EXPECT_EQ(restarted->nextEntryId(), 1);
@@ -219,7 +221,8 @@ TEST_F(PersistenceStoreTest, DamagedCounterOrOrderNeverCostsAnEntry) {
   ClipboardEntry last = history.takeLast();  // "one", id 1
   last.id = 4294967295;
   history.append(last);
-  service_->persistHistory(true, history, {1}, false, {last});
+  service_->persistHistory(
+      {.writeOrder = true, .list = history, .deletedIds = {1}, .entries = {last}});
   box->put(quillet::Key("__next_id__"), quillet::Value(std::int64_t{4294967295}));
   restarted = start();
   EXPECT_EQ(add("after the end", history).id, 1);
@@ -235,8 +238,94 @@ TEST_F(PersistenceStoreTest, DamagedCounterOrOrderNeverCostsAnEntry) {
   restarted = start();
   EXPECT_EQ(restarted->initialHistory(), history);
   const ClipboardEntry gone = history.takeFirst();
-  service_->persistHistory(true, history, {gone.id});
+  service_->persistHistory({.writeOrder = true, .list = history, .deletedIds = {gone.id}});
   EXPECT_EQ(start()->initialHistory(), history);
+}
+
+// One history change is one append of its frames. A crash that tears it anywhere (the file
+// cut at any byte of the append) loses nothing: every entry of the old or of the new history
+// loads, each content once, nothing else; a re-copy shows the old or the new order. With the
+// whole order and with the small order delta alike.
+TEST_F(PersistenceStoreTest, ATornChangeLeavesTheOldOrTheNewHistoryAtEveryCut) {
+  const struct {
+    const char* name;
+    int entries;  // history before the change
+    bool reCopy;  // re-copy the third entry (new id on top, old id deleted); else delete all
+  } cases[] = {
+      {"re-copy, whole order", 3, true},
+      {"re-copy, order delta", 40, true},
+      {"delete everything (counter reset)", 2, false},
+  };
+  const auto texts = [](const QList<ClipboardEntry>& list) {
+    QStringList out;
+    for (const ClipboardEntry& e : list) {
+      out.append(*e.text);
+    }
+    return out;
+  };
+  for (const auto& c : cases) {
+    QDir(appSupportDir_).removeRecursively();
+    start();
+    QList<ClipboardEntry> history;
+    for (int i = 0; i < c.entries; ++i) {
+      add(QString("entry %1").arg(i), history);
+    }
+    const QList<ClipboardEntry> before = history;
+    QList<std::int64_t> deleted;
+    QList<ClipboardEntry> written;
+    if (c.reCopy) {
+      ClipboardEntry moved = history.takeAt(2);
+      deleted.append(moved.id);
+      moved.id = service_->nextEntryId();
+      moved.timestamp = moved.timestamp.addSecs(3600);
+      history.prepend(moved);
+      written.append(moved);
+    } else {
+      for (const ClipboardEntry& e : history) {
+        deleted.append(e.id);
+      }
+      history.clear();
+    }
+    const QString file = QDir(storeDir()).filePath("history_enc.quillet");
+    const qint64 start0 = QFileInfo(file).size();
+    service_->persistHistory({.writeOrder = true,
+                              .list = history,
+                              .deletedIds = deleted,
+                              .clear = history.isEmpty(),
+                              .entries = written});
+    service_.reset();
+    historyEngine_.reset();
+    engine_.reset();
+    QFile in(file);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray whole = in.readAll();
+    in.close();
+    ASSERT_GT(whole.size(), start0) << c.name;
+
+    for (qint64 cut = start0; cut <= whole.size(); ++cut) {
+      service_.reset();
+      historyEngine_.reset();
+      engine_.reset();
+      QFile out(file);
+      ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      out.write(whole.left(cut));
+      out.close();
+      const QStringList loaded = texts(start()->initialHistory());
+      const QSet<QString> got(loaded.begin(), loaded.end());
+      const QStringList old = texts(before);
+      const QStringList now = texts(history);
+      const QSet<QString> oldSet(old.begin(), old.end());
+      const QSet<QString> newSet(now.begin(), now.end());
+      const bool kept = c.reCopy ? (loaded == old || loaded == now)
+                                 : got.size() == loaded.size() && got.contains(newSet) &&
+                                       (oldSet + newSet).contains(got);
+      EXPECT_TRUE(kept) << c.name << ", cut at " << cut - start0 << " of " << whole.size() - start0
+                        << " bytes: " << loaded.join(",").toStdString();
+      if (cut == whole.size()) {
+        EXPECT_EQ(loaded, texts(history)) << c.name;
+      }
+    }
+  }
 }
 
 TEST_F(PersistenceStoreTest, PlainBoxWhenEncryptionIsOff) {
@@ -362,7 +451,7 @@ TEST_F(PersistenceStoreTest, SwitchingEncryptionKeepsOnlyWhatComesAfter) {
   QList<ClipboardEntry> history;
   add("before", history);
   // The switch empties the history, stores the setting, then resets the store.
-  service_->persistHistory(true, {}, {1}, true);
+  service_->persistHistory({.writeOrder = true, .list = {}, .deletedIds = {1}, .clear = true});
   service_->settings().saveHistoryEncryption(false);
   service_->resetHistoryStore(false).waitForFinished();
   EXPECT_FALSE(QFile::exists(QDir(storeDir()).filePath("history_enc.quillet")));
