@@ -57,7 +57,7 @@ RendererFacts readRendererFacts() {
       qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
   xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
   facts.x11 = connection != nullptr;
-  if (facts.x11 && facts.quickBackend.isEmpty() && facts.rhiBackend.isEmpty()) {
+  if (facts.x11 && facts.quickBackend.trimmed().isEmpty() && facts.rhiBackend.trimmed().isEmpty()) {
     facts.directRendering = hasExtension(connection, "DRI3") || hasExtension(connection, "DRI2");
   }
   return facts;
