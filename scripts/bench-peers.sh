@@ -6,6 +6,8 @@
 # fresh private desktop (Xvfb, openbox, a session bus, an unlocked keyring), and prints the
 # medians over the runs with the ratios Vellicor / peer.
 #   scripts/bench-peers.sh [RUNS]
+# BENCH_FILTER picks benchmarks by name (Google Benchmark's filter); QT_QUICK_BACKEND=rhi makes
+# Vellicor draw with OpenGL where it would choose the software renderer.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -49,7 +51,7 @@ for run in $(seq 1 "$runs"); do
     keyring_home=$(mktemp -d)
     printf pw | HOME=$keyring_home XDG_DATA_HOME=$keyring_home gnome-keyring-daemon --unlock --components=secrets >/dev/null
     BENCH_XSERVER_PID='"$XVFB_PID"' "$0" "$@"' build/release/bin/peers_bench --benchmark_out="$out/run$run.json" \
-      --benchmark_out_format=json 2>&1 | grep -v "fd limit"
+      --benchmark_out_format=json --benchmark_filter="${BENCH_FILTER:-.}" 2>&1 | grep -v "fd limit"
   kill "$XVFB_PID" 2>/dev/null
   wait "$XVFB_PID" 2>/dev/null || true
   XVFB_PID=""
@@ -68,10 +70,11 @@ jq -rs --arg cpu "$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/
   def fig(name; f): [$runs[] | one(.; name; f) | select(. != null)] | if length == 0 then null else median end;
   def ratio($a; $b): if $a == null or $b == null then "—" elif $b == 0 then "—" else $a / $b | r2 | tostring end;
   def shown: if . == null then "—" else r2 | tostring end;
-  def row(what; vname; pname; f; goal; ok):
-    fig(vname; f) as $v | fig(pname; f) as $p
-    | [$runs[] | ratio(one(.; vname; f); one(.; pname; f))] as $each
+  def row2(what; vname; vf; pname; pf; goal; ok):
+    fig(vname; vf) as $v | fig(pname; pf) as $p
+    | [$runs[] | ratio(one(.; vname; vf); one(.; pname; pf))] as $each
     | "| \(what) | \($v | shown) | \($p | shown) | \(ratio($v; $p)) (\($each | join(", "))) | \(goal) | \(if $v == null or $p == null then "—" elif ([$v, $p] | ok) then "met" else "not met" end) |";
+  def row(what; vname; pname; f; goal; ok): row2(what; vname; f; pname; f; goal; ok);
   fig("BareWindow"; .peak_rss_MiB) as $bare
   | "Machine: \($nproc) x \($cpu); load average during the runs \($load); medians of \($runs | length) runs.",
     "",
@@ -95,6 +98,15 @@ jq -rs --arg cpu "$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/
     row("started at login: idle CPU (ms)"; "VellicorLogin"; "PeerLogin"; .idle_cpu_ms; "≤ 1×"; .[0] <= .[1]),
     row("started at login: voluntary context switches"; "VellicorLogin"; "PeerLogin"; .idle_wakeups; "≤ 1×"; .[0] <= .[1]),
     row("still screen after 200 copies: CPU over 10 s (ms)"; "VellicorBurst"; "PeerBurst"; .still_cpu_ms; "≤ 1×"; .[0] <= .[1]),
+    row2("started at login: launch → ready (ms; the peer: its ready)"; "VellicorLogin"; .ready_ms; "PeerReady"; .real_time; "≤ 0.5×"; .[0] <= 0.5 * .[1]),
+    row("started at login, then shown: private memory (MiB)"; "VellicorLogin"; "PeerLogin"; .private_login_shown_MiB; "—"; true),
+    row("hotkey → frame, first show after a login start (ms)"; "VellicorLogin"; "PeerLogin"; .hotkey_to_first_frame_ms; "—"; true),
+    row("hotkey → frame, 2 s after a hide (ms)"; "VellicorDay"; "PeerDay"; .hotkey_to_frame_warm_ms; "—"; true),
+    row("hotkey → frame, hidden past the release and idle (ms)"; "VellicorDay"; "PeerDay"; .hotkey_to_frame_released_ms; "—"; true),
+    row("second start → frame, 2 s after a hide (ms)"; "VellicorDay"; "PeerDay"; .show_to_frame_warm_ms; "—"; true),
+    row("second start → frame, hidden past the release (ms)"; "VellicorDay"; "PeerDay"; .show_to_frame_released_ms; "—"; true),
+    "",
+    "Bare window: OpenGL \(fig("BareWindow"; .real_time) | shown) ms to its first frame, peak RSS \($bare | shown) MiB; software renderer \(fig("BareWindowSoftware"; .real_time) | shown) ms, \(fig("BareWindowSoftware"; .peak_rss_MiB) | shown) MiB.",
     "",
     "Idle period: \(env.BENCH_IDLE_S // "60") s.",
     "",

@@ -35,6 +35,7 @@
 #include "ui/settings/settings_actions.h"
 #include "ui/style/icon_table.h"
 #include "ui/style/portal_dark_preference.h"
+#include "ui/style/raster_effects.h"
 #include "ui/style/theme.h"
 #include "ui/style/theme_binder.h"
 #include "ui/texts/qml_translations.h"
@@ -289,6 +290,10 @@ QFuture<void> AppContainer::buildStateContainer() {
 void AppContainer::loadRootView() {
   engine_ = std::make_unique<QQmlEngine>();
   engine_->addImportPath(QStringLiteral("qrc:/"));
+  if (style::drawsWithoutShaders()) {
+    rasterEffects_ = std::make_unique<style::RasterEffects>();
+    engine_->addUrlInterceptor(rasterEffects_.get());
+  }
   rootComponent_ = std::make_unique<QQmlComponent>(
       engine_.get(), QUrl(QStringLiteral("qrc:/Vellicor/AppRoot.qml")),
       QQmlComponent::Asynchronous);

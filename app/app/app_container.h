@@ -51,6 +51,7 @@ class Clock;
 namespace style {
 class IconTable;
 class PortalDarkPreference;
+class RasterEffects;
 class Theme;
 class ThemeBinder;
 }  // namespace style
@@ -186,6 +187,8 @@ class AppContainer : public QObject {
   std::unique_ptr<DesktopPlatform> desktopPlatform_;
   // Before the engine: its image provider records failures here until the engine is gone.
   std::unique_ptr<ui::ImageFailures> imageFailures_;
+  // Before the engine, which asks it for every file it loads (software renderer only).
+  std::unique_ptr<style::RasterEffects> rasterEffects_;
   std::unique_ptr<QQmlEngine> engine_;
   // Compiled on the engine's loader thread from step 1 on, while start-up goes on.
   std::unique_ptr<QQmlComponent> rootComponent_;

@@ -8,11 +8,14 @@
 //                         median of the copies
 //   <Subject>Search       one filter change over the 10,000 entries
 //   BareWindow            a bare Qt Quick Material window: launch -> first frame; peak RSS
+//   BareWindowSoftware    the same drawn by Qt Quick's software renderer
 //   <Subject>Day          a day's use in one session: every process's private memory and PSS
 //                         shown, after 15 copies and 24 search keystrokes, hidden after the
-//                         show, then CPU and wake-ups over the idle period (BENCH_IDLE_S, 60 s)
-//   <Subject>Login        started at login (hidden, never shown): private memory, CPU and
-//                         wake-ups over the idle period
+//                         show, then CPU and wake-ups over the idle period (BENCH_IDLE_S, 60 s);
+//                         show -> frame by a second start and by the hotkey (XTest), 2 s after
+//                         a hide and after the drawing resources were given back
+//   <Subject>Login        started at login (hidden): ready, private memory, CPU and wake-ups over
+//                         the idle period, then the first show by the hotkey -> its frame
 //   <Subject>Burst        200 copies at 20 a second with the window shown, then CPU and
 //                         wake-ups over 10 s on a still screen
 #include "../startup/process_launch.h"
@@ -34,6 +37,11 @@
 #include <deque>
 #include <memory>
 #include <vector>
+
+// Last: Xlib's macros clash with Qt's names.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace {
 
@@ -197,6 +205,14 @@ void PeerReady(benchmark::State& state) {
 
 void BareWindow(benchmark::State& state) {
   measureBareWindow(state, QStringLiteral(BARE_WINDOW_EXE), vellicorEnvironment());
+}
+
+// The same window drawn by Qt Quick's software renderer, as Vellicor draws where OpenGL would
+// be a software rasteriser.
+void BareWindowSoftware(benchmark::State& state) {
+  QProcessEnvironment env = vellicorEnvironment();
+  env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+  measureBareWindow(state, QStringLiteral(BARE_WINDOW_EXE), env);
 }
 
 // Vellicor's store: the files of its boxes.
@@ -411,28 +427,61 @@ QProcessEnvironment vellicorFrameEnvironment() {
   return env;
 }
 
-// A second start asks the hidden window to show itself: milliseconds until the next frame is
-// drawn (-1 when none came within 10 s).
-double showToFrameMs(Launch& app) {
+// Milliseconds from `clock`'s start until the program's output after `from` reports a frame
+// drawn (either renderer's timing line); -1 when none came within 10 s.
+double msToFrame(Launch& app, qsizetype from, const QElapsedTimer& clock) {
+  while (clock.elapsed() < 10000) {
+    app.process.waitForReadyRead(2);
+    app.output += app.process.readAll();
+    if (app.output.indexOf("rendered", from) >= 0 || app.output.indexOf("Rendered", from) >= 0) {
+      return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    }
+  }
+  return -1;
+}
+
+qsizetype outputSoFar(Launch& app) {
   app.process.waitForReadyRead(10);
   app.output += app.process.readAll();
-  const qsizetype from = app.output.size();
+  return app.output.size();
+}
+
+// A second start asks the hidden window to show itself: milliseconds until the next frame is
+// drawn (-1 when none came within 10 s). Includes the second process's own start.
+double showToFrameMs(Launch& app) {
+  const qsizetype from = outputSoFar(app);
   QElapsedTimer clock;
   clock.start();
   QProcess second;
   second.setProcessEnvironment(vellicorEnvironment());
   second.start(QStringLiteral(VELLICOR_EXE), {});
-  while (clock.elapsed() < 10000) {
-    app.process.waitForReadyRead(2);
-    app.output += app.process.readAll();
-    if (app.output.indexOf("rendered", from) >= 0 || app.output.indexOf("Rendered", from) >= 0) {
-      const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-      second.waitForFinished(5000);
-      return ms;
-    }
-  }
+  const double ms = msToFrame(app, from, clock);
   second.waitForFinished(5000);
-  return -1;
+  return ms;
+}
+
+// The default show hotkey, Ctrl+Shift+C, pressed as a keyboard does (XTest events): milliseconds
+// from the key's press until the next frame is drawn (-1 when none came within 10 s).
+double hotkeyToFrameMs(Launch& app) {
+  const std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
+  if (!display) {
+    return -1;
+  }
+  const unsigned control = XKeysymToKeycode(display.get(), XK_Control_L);
+  const unsigned shift = XKeysymToKeycode(display.get(), XK_Shift_L);
+  const unsigned c = XKeysymToKeycode(display.get(), XK_c);
+  const qsizetype from = outputSoFar(app);
+  XTestFakeKeyEvent(display.get(), control, True, CurrentTime);
+  XTestFakeKeyEvent(display.get(), shift, True, CurrentTime);
+  XSync(display.get(), False);
+  QElapsedTimer clock;
+  clock.start();
+  XTestFakeKeyEvent(display.get(), c, True, CurrentTime);
+  XTestFakeKeyEvent(display.get(), c, False, CurrentTime);
+  XTestFakeKeyEvent(display.get(), shift, False, CurrentTime);
+  XTestFakeKeyEvent(display.get(), control, False, CurrentTime);
+  XSync(display.get(), False);
+  return msToFrame(app, from, clock);
 }
 
 void VellicorDay(benchmark::State& state) {
@@ -459,10 +508,18 @@ void VellicorDay(benchmark::State& state) {
     state.counters["show_to_frame_warm_ms"] = showToFrameMs(app);
     QThread::msleep(2000);
     pressKey(QStringLiteral("Escape"));
+    QThread::msleep(2000);
+    state.counters["hotkey_to_frame_warm_ms"] = hotkeyToFrameMs(app);
+    QThread::msleep(2000);
+    pressKey(QStringLiteral("Escape"));
     QThread::msleep(kHiddenSettleMs);
     memoryCounters(state, "hidden", usageOfTree(pid));
     idleCounters(state, "idle", pid, idleSeconds() * 1000);
     memoryCounters(state, "idle", usageOfTree(pid));
+    state.counters["hotkey_to_frame_released_ms"] = hotkeyToFrameMs(app);
+    QThread::msleep(2000);
+    pressKey(QStringLiteral("Escape"));
+    QThread::msleep(kHiddenSettleMs);
     state.counters["show_to_frame_released_ms"] = showToFrameMs(app);
     state.SetIterationTime(1);
   }
@@ -500,14 +557,20 @@ void PeerDay(benchmark::State& state) {
 void VellicorLogin(benchmark::State& state) {
   for (auto _ : state) {
     Launch app(QStringLiteral(VELLICOR_EXE), {QStringLiteral("-v"), QStringLiteral("/startup")},
-               vellicorEnvironment());
-    if (app.waitFor("Start-up complete") < 0) {
+               vellicorFrameEnvironment());
+    const double ready = app.waitFor("Start-up complete");
+    if (ready < 0) {
       state.SkipWithError(("no start-up: " + app.output.toStdString()).c_str());
       break;
     }
+    state.counters["ready_ms"] = ready;
     QThread::msleep(5000);
     idleCounters(state, "idle", app.process.processId(), idleSeconds() * 1000);
     memoryCounters(state, "login", usageOfTree(app.process.processId()));
+    // The first show of all, by the hotkey.
+    state.counters["hotkey_to_first_frame_ms"] = hotkeyToFrameMs(app);
+    QThread::msleep(1000);
+    memoryCounters(state, "login_shown", usageOfTree(app.process.processId()));
     state.SetIterationTime(1);
   }
 }
@@ -562,6 +625,7 @@ void PeerBurst(benchmark::State& state) {
 BENCHMARK(VellicorReady)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(PeerReady)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BareWindowSoftware)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(VellicorCopyToStored)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)

@@ -4,6 +4,7 @@
 #include "app/app_container.h"
 #include "app/app_main.h"
 #include "desktop/core_dumps.h"
+#include "desktop/quick_renderer.h"
 #include "desktop/quit_on_signal.h"
 #include "platform/channel/local_messenger.h"
 #include "services/windows_channel_server.h"
@@ -40,6 +41,9 @@ int main(int argc, char** argv) {
   QGuiApplication::setApplicationVersion(QStringLiteral(VELLICOR_VERSION));
   QGuiApplication::setDesktopFileName(QStringLiteral("app.vellicor.Vellicor"));
   QGuiApplication::setQuitOnLastWindowClosed(false);
+  // Before the window: its native surface (and so the OpenGL driver, or none) follows the
+  // renderer.
+  vellicor::runner::applyQuickRenderer();
   QStringList arguments = QGuiApplication::arguments();
   arguments.removeFirst();
 

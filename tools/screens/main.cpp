@@ -13,6 +13,7 @@
 #include "app/runner_host.h"
 #include "app/testing/quick_items.h"
 #include "core/windoweffect/window_effects.h"
+#include "desktop/quick_renderer.h"
 #include "i18n/translation_registry.h"
 #include "platform/channel/local_messenger.h"
 #include "ui/root/navigator.h"
@@ -331,6 +332,8 @@ int run(int argc, char** argv) {
   QGuiApplication::setApplicationName(QStringLiteral("vellicor"));
   QGuiApplication::setApplicationDisplayName(QStringLiteral("Vellicor"));
   QGuiApplication::setApplicationVersion(QStringLiteral(VELLICOR_VERSION));
+  // The renderer the program itself would draw with here.
+  runner::applyQuickRenderer();
   QStringList arguments = QGuiApplication::arguments();
   if (arguments.size() < 2) {
     std::fputs("usage: vellicor_screens OUT_DIR [NAME_PREFIX...]\n", stderr);

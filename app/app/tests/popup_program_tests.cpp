@@ -280,6 +280,33 @@ TEST_F(PopupProgram, DraggingTheInnerEdgeResizesWithinTheLimitsAndStoresTheWidth
   EXPECT_TRUE(waitUntil([&] { return program.storedWidth() == std::optional<double>(650); }));
 }
 
+// The OpenGL driver a process has loaded, from its mappings (Mesa's are "<name>_dri.so").
+bool openGlDriverLoaded(qint64 pid) {
+  QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+  return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("_dri.so");
+}
+
+// The test display has no direct rendering, so OpenGL there would be Mesa's software
+// rasteriser: the program draws with Qt Quick's own and loads no OpenGL driver, also once
+// shown. A renderer the user names stands.
+TEST_F(PopupProgram, DrawsWithoutOpenGlWhereItWouldRasteriseInSoftware) {
+  if (withWindowManager()) {
+    GTEST_SKIP() << "the same without a window manager";
+  }
+  for (const QString& named : {QString(), QStringLiteral("rhi")}) {
+    Program program;
+    if (!named.isEmpty()) {
+      program.setEnv("QT_QUICK_BACKEND", named);
+    }
+    program.start();
+    ASSERT_TRUE(waitDocked()) << named.toStdString();
+    spin(300);  // a frame after the slide's end
+    EXPECT_EQ(openGlDriverLoaded(program.pid()), !named.isEmpty())
+        << "QT_QUICK_BACKEND=" << named.toStdString();
+    EXPECT_EQ(program.terminate(), 0);
+  }
+}
+
 TEST_F(PopupProgram, ResumeFromSleepRereadsTheClipboard) {
   // A private bus stands in for the system bus, with a fake logind on it.
   QProcess bus;
