@@ -28,10 +28,10 @@ Item {
                     : header.card.entryType === 2 ? "files" : "text"
             iconColor: header.card.isTextCapped ? Theme.error : Theme.onSurfaceVariant
             toolTipEnabled: header.card.hoverEnabled
-            // Asked for on the first hover and kept per content.
-            toolTipText: hovered && header.card.hoverEnabled
-                         ? (CardTexts.descriptionRevision, CardTexts.description(header.card.entryId))
-                         : ""
+            // Asked for on the first hover and kept per content; again when it has come
+            // (descriptionRevision, read inside the expression: a bare read is compiled away).
+            toolTipText: hovered && header.card.hoverEnabled && CardTexts.descriptionRevision >= 0
+                         ? CardTexts.description(header.card.entryId) : ""
             onClicked: header.card.filterTypeRequested()
         }
     }
