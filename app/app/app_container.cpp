@@ -30,6 +30,7 @@
 #include "ui/images/image_failures.h"
 #include "ui/models/history_list_model.h"
 #include "ui/models/settings_model.h"
+#include "ui/qml/view_models.h"
 #include "ui/root/app_root_controller.h"
 #include "ui/root/navigator.h"
 #include "ui/settings/settings_actions.h"
@@ -51,7 +52,6 @@
 #include <QGuiApplication>
 #include <QPromise>
 #include <QQmlComponent>
-#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -313,6 +313,32 @@ QFuture<void> AppContainer::rootViewLoaded() {
   return promise->future();
 }
 
+ui::ViewModels AppContainer::viewModels() const {
+  if (!historyTools_) {
+    return {};
+  }
+  return {
+      .navigator = navigator_.get(),
+      .historyModel = historyModel_.get(),
+      .historyController = historyController_.get(),
+      .cardTexts = cardTexts_.get(),
+      .imageFailures = imageFailures_.get(),
+      .search = &historyTools_->search(),
+      .clearHistory = &historyTools_->clearHistory(),
+      .share = &historyTools_->share(),
+      .dragSource = &historyTools_->dragSource(),
+      .dropTarget = &historyTools_->dropTarget(),
+      .settings = settingsModel_.get(),
+      .settingsActions = settingsActions_.get(),
+      .notificationsPrompt = desktopPlatform_ ? &desktopPlatform_->notificationsPrompt() : nullptr,
+      .version = version_.get(),
+      .licences = licences_.get(),
+      .theme = theme_.get(),
+      .icons = icons_.get(),
+      .tr = texts_.get(),
+  };
+}
+
 void AppContainer::mountRootView() {
   translationScope_ = std::make_unique<i18n::TranslationScope>(*languages_);
   historyModel_ = std::make_unique<ui::HistoryListModel>(
@@ -405,22 +431,7 @@ void AppContainer::mountRootView() {
             return images->openImage(path, error);
           })
           .release());
-  QQmlContext* context = engine_->rootContext();
-  context->setContextProperty(QStringLiteral("Navigator"), navigator_.get());
-  context->setContextProperty(QStringLiteral("HistoryModel"), historyModel_.get());
-  context->setContextProperty(QStringLiteral("Settings"), settingsModel_.get());
-  context->setContextProperty(QStringLiteral("SettingsActions"), settingsActions_.get());
-  context->setContextProperty(QStringLiteral("Version"), version_.get());
-  context->setContextProperty(QStringLiteral("Licences"), licences_.get());
-  context->setContextProperty(QStringLiteral("Theme"), theme_.get());
-  context->setContextProperty(QStringLiteral("Icons"), icons_.get());
-  context->setContextProperty(QStringLiteral("Tr"), texts_.get());
-  historyTools_->exposeTo(*context);
-  context->setContextProperty(QStringLiteral("HistoryController"), historyController_.get());
-  context->setContextProperty(QStringLiteral("CardTexts"), cardTexts_.get());
-  context->setContextProperty(QStringLiteral("ImageFailures"), imageFailures_.get());
-  context->setContextProperty(QStringLiteral("NotificationsPrompt"),
-                              &desktopPlatform_->notificationsPrompt());
+  ui::registerViewModels(*engine_, viewModels());
 
   // Parented before its bindings complete, so every page is laid out once, at the window's size.
   QQmlComponent& component = *rootComponent_;

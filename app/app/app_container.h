@@ -2,6 +2,7 @@
 
 #include "app/app_state.h"
 #include "app/init_app.h"
+#include "ui/qml/view_models.h"
 
 #include <QFuture>
 #include <QObject>
@@ -105,6 +106,9 @@ class AppContainer : public QObject {
   QQmlEngine* qmlEngine() const { return engine_.get(); }
   QQuickItem* rootItem() const { return rootItem_.get(); }
   ui::Navigator* navigator() const { return navigator_.get(); }
+  // The objects QML reaches, as registered on qmlEngine(); all null until the root view is
+  // mounted.
+  ui::ViewModels viewModels() const;
   // The export's file dialog, null until it was first asked for.
   SaveFileDialog* saveFileDialog() const { return saveFileDialog_.get(); }
   // The tray, hotkeys, notifications and window effect (from step 1 on).

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/notifications_prompt.h"
 #include "core/desktop/desktop_services.h"
+#include "ui/root/notifications_prompt.h"
 
 #include <QIODevice>
 #include "core/history/history_actions.h"
@@ -96,8 +96,8 @@ class DesktopPlatform {
   tray::TrayService& tray() { return *tray_; }
   hotkeys::GlobalHotkeys& globalHotkeys() { return *globalHotkeys_; }
   notifications::NotificationService& notifications() { return *notifications_; }
-  // The notifications-disabled dialog's link to the views (context property).
-  NotificationsPrompt& notificationsPrompt() { return notificationsPrompt_; }
+  // The notifications-disabled dialog's link to the views (QML singleton `NotificationsPrompt`).
+  ui::NotificationsPrompt& notificationsPrompt() { return notificationsPrompt_; }
 
  private:
   windoweffect::Brightness themeBrightness() const;
@@ -109,7 +109,7 @@ class DesktopPlatform {
   std::unique_ptr<hotkeys::GlobalHotkeys> globalHotkeys_;
   std::unique_ptr<hotkeys::HotkeyService> hotkeyService_;
   std::unique_ptr<notifications::NotificationPlatform> notificationPlatform_;
-  NotificationsPrompt notificationsPrompt_;
+  ui::NotificationsPrompt notificationsPrompt_;
   std::unique_ptr<notifications::NotificationService> notifications_;
   std::unique_ptr<windoweffect::WindowEffects> effects_;
   std::unique_ptr<windoweffect::WindowEffectService> effectService_;

@@ -11,8 +11,6 @@
 #include "ui/search/search_controller.h"
 #include "ui/share/share_controller.h"
 
-#include <QQmlContext>
-
 namespace vellicor::app {
 
 HistoryTools::HistoryTools(Parts parts) {
@@ -67,13 +65,5 @@ HistoryTools::HistoryTools(Parts parts) {
 }
 
 HistoryTools::~HistoryTools() = default;
-
-void HistoryTools::exposeTo(QQmlContext& context) {
-  context.setContextProperty(QStringLiteral("Search"), search_.get());
-  context.setContextProperty(QStringLiteral("ClearHistory"), clearHistory_.get());
-  context.setContextProperty(QStringLiteral("Share"), share_.get());
-  context.setContextProperty(QStringLiteral("DragSource"), dragSource_.get());
-  context.setContextProperty(QStringLiteral("DropTarget"), dropTarget_.get());
-}
 
 }  // namespace vellicor::app

@@ -6,8 +6,6 @@
 #include <functional>
 #include <memory>
 
-class QQmlContext;
-
 namespace vellicor::clipboard {
 class ClipboardPlatform;
 }
@@ -36,8 +34,9 @@ namespace vellicor::app {
 
 class AppState;
 
-// The view models that work the history window: search and filters (`Search`), clearing
-// (`ClearHistory`), sharing (`Share`) and drag and drop (`DragSource`, `DropTarget`). Part of
+// The view models that work the history window, QML singletons of the same names: search and
+// filters (`Search`), clearing (`ClearHistory`), sharing (`Share`) and drag and drop
+// (`DragSource`, `DropTarget`). Part of
 // the composition root; every reference must outlive the tools. UI thread only.
 class HistoryTools {
  public:
@@ -63,12 +62,11 @@ class HistoryTools {
   HistoryTools(const HistoryTools&) = delete;
   HistoryTools& operator=(const HistoryTools&) = delete;
 
-  // Sets the context properties.
-  void exposeTo(QQmlContext& context);
-
   ui::search::SearchController& search() { return *search_; }
   ui::clearhistory::ClearHistoryController& clearHistory() { return *clearHistory_; }
+  ui::ShareController& share() { return *share_; }
   ui::dragdrop::DragSource& dragSource() { return *dragSource_; }
+  ui::dragdrop::DropTarget& dropTarget() { return *dropTarget_; }
 
  private:
   std::unique_ptr<share::SharePlatform> sharePlatform_;

@@ -3,7 +3,9 @@
 // times of a scripted scroll, measured between QQuickWindow::frameSwapped signals. Needs an X
 // display with OpenGL (Xvfb and Mesa).
 #include "core/clock/system_clock.h"
+#include "core/filter/filter_notifier.h"
 #include "core/filter/filtered_history.h"
+#include "core/share/testing/recording_share.h"
 #include "i18n/translation_registry.h"
 #include "i18n/translation_scope.h"
 #include "ui/dragdrop/drag_source.h"
@@ -13,6 +15,9 @@
 #include "ui/images/cached_image_provider.h"
 #include "ui/images/image_failures.h"
 #include "ui/models/history_list_model.h"
+#include "ui/qml/view_models.h"
+#include "ui/search/search_controller.h"
+#include "ui/share/share_controller.h"
 #include "ui/style/icon_table.h"
 #include "ui/style/testing/fake_dark_preference.h"
 #include "ui/style/theme.h"
@@ -22,9 +27,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
-#include <QQmlContext>
 #include <QQmlEngine>
-#include <QQmlPropertyMap>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickView>
@@ -138,20 +141,20 @@ class Page {
     view.engine()->addImageProvider(
         QString::fromLatin1(ui::CachedImageProvider::kProviderId),
         std::make_unique<ui::CachedImageProvider>(200 << 20, &failures).release());
-    search.insert(QStringLiteral("searchOpen"), false);
-    share.insert(QStringLiteral("available"), false);
-    QQmlContext* context = view.rootContext();
-    context->setContextProperty(QStringLiteral("HistoryModel"), &model);
-    context->setContextProperty(QStringLiteral("HistoryController"), &controller);
-    context->setContextProperty(QStringLiteral("CardTexts"), &cardTexts);
-    context->setContextProperty(QStringLiteral("ImageFailures"), &failures);
-    context->setContextProperty(QStringLiteral("Theme"), &theme);
-    context->setContextProperty(QStringLiteral("Icons"), &icons);
-    context->setContextProperty(QStringLiteral("Tr"), &tr);
-    context->setContextProperty(QStringLiteral("Search"), &search);
-    context->setContextProperty(QStringLiteral("Share"), &share);
-    context->setContextProperty(QStringLiteral("DragSource"), &dragSource);
-    context->setContextProperty(QStringLiteral("DropTarget"), &dropTarget);
+    sharePlatform.isAvailable = false;
+    ui::registerViewModels(*view.engine(), {
+                                               .historyModel = &model,
+                                               .historyController = &controller,
+                                               .cardTexts = &cardTexts,
+                                               .imageFailures = &failures,
+                                               .search = &search,
+                                               .share = &share,
+                                               .dragSource = &dragSource,
+                                               .dropTarget = &dropTarget,
+                                               .theme = &theme,
+                                               .icons = &icons,
+                                               .tr = &tr,
+                                           });
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.setInitialProperties(
         {{QStringLiteral("appBar"), QVariant::fromValue<QObject*>(nullptr)},
@@ -214,8 +217,14 @@ class Page {
           .setFavorite = [](std::int64_t, bool) {},
           .clearClipboard = [] {}}};
   ui::CardTexts cardTexts{model, scope, [] { return fixture().imagesDir(); }};
-  QQmlPropertyMap search;
-  QQmlPropertyMap share;
+  filter::SearchTextCache cache;
+  filter::FilterNotifier filter{cache};
+  state::Notifier<QStringList> appNames;
+  ui::search::SearchController search{
+      {.filter = filter, .appNames = appNames, .filteredHistory = history}};
+  share::RecordingShare sharePlatform;
+  ui::ShareController share{sharePlatform, [this](qint64 id) { return model.entryById(id); },
+                            [] { return fixture().imagesDir(); }, [](const QString&) {}};
   ui::dragdrop::DragSource dragSource{[this](qint64 id) { return model.entryById(id); },
                                       [] { return fixture().imagesDir(); }};
   ui::dragdrop::DropTarget dropTarget{dragSource, {}};

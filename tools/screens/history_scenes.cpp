@@ -2,9 +2,9 @@
 #include "app/app_state.h"
 #include "core/windoweffect/window_effects.h"
 #include "scene.h"
+#include "ui/search/search_controller.h"
+#include "ui/style/theme.h"
 
-#include <QQmlContext>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -14,12 +14,8 @@ namespace {
 // The window's tint as the window effect sets it without a compositor, so that the page's
 // translucent surface is drawn over what the program shows.
 void tintWindow(const SceneContext& context) {
-  const QObject* theme = context.app()
-                             .qmlEngine()
-                             ->rootContext()
-                             ->contextProperty(QStringLiteral("Theme"))
-                             .value<QObject*>();
-  const bool dark = theme != nullptr && theme->property("dark").toBool();
+  const style::Theme* theme = context.app().viewModels().theme;
+  const bool dark = theme != nullptr && theme->isDark();
   QColor tint =
       QColor::fromRgba(dark ? windoweffect::kDarkTint.argb : windoweffect::kLightTint.argb);
   tint.setAlpha(255);
@@ -61,12 +57,8 @@ void backToTop(const SceneContext& context) {
   if (QQuickItem* list = historyList(context)) {
     QMetaObject::invokeMethod(list, "positionViewAtBeginning");
   }
-  if (QObject* search = context.app()
-                            .qmlEngine()
-                            ->rootContext()
-                            ->contextProperty(QStringLiteral("Search"))
-                            .value<QObject*>()) {
-    QMetaObject::invokeMethod(search, "closeSearch", Q_ARG(bool, false));
+  if (ui::search::SearchController* search = context.app().viewModels().search) {
+    search->closeSearch(false);
   }
   context.state().filterProvider().resetFilterState();
   context.hover(QPointF(-10, -10));

@@ -17,6 +17,7 @@
 #include "i18n/translation_registry.h"
 #include "platform/channel/local_messenger.h"
 #include "ui/root/navigator.h"
+#include "ui/search/search_controller.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -24,8 +25,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
-#include <QQmlContext>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -165,12 +164,8 @@ void resizeWindow(QQuickWindow& window, int width) {
 }
 
 bool searchOpen(const SceneContext& context) {
-  const QObject* search = context.app()
-                              .qmlEngine()
-                              ->rootContext()
-                              ->contextProperty(QStringLiteral("Search"))
-                              .value<QObject*>();
-  return search != nullptr && search->property("searchOpen").toBool();
+  const ui::search::SearchController* search = context.app().viewModels().search;
+  return search != nullptr && search->searchOpen();
 }
 
 // The keys must reach the page on top after the scene's steps.

@@ -2,27 +2,19 @@
 #include "app/app_state.h"
 #include "core/windoweffect/window_effects.h"
 #include "scene.h"
+#include "ui/search/search_controller.h"
+#include "ui/style/theme.h"
 
-#include <QQmlContext>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 
 namespace vellicor::screens {
 namespace {
 
-QObject* contextObject(const SceneContext& context, const char* name) {
-  return context.app()
-      .qmlEngine()
-      ->rootContext()
-      ->contextProperty(QString::fromLatin1(name))
-      .value<QObject*>();
-}
-
 // The window's tint as the window effect sets it without a compositor.
 void tintWindow(const SceneContext& context) {
-  const QObject* theme = contextObject(context, "Theme");
-  const bool dark = theme != nullptr && theme->property("dark").toBool();
+  const style::Theme* theme = context.app().viewModels().theme;
+  const bool dark = theme != nullptr && theme->isDark();
   QColor tint =
       QColor::fromRgba(dark ? windoweffect::kDarkTint.argb : windoweffect::kLightTint.argb);
   tint.setAlpha(255);
@@ -30,8 +22,8 @@ void tintWindow(const SceneContext& context) {
 }
 
 void closeSearch(const SceneContext& context) {
-  if (QObject* search = contextObject(context, "Search")) {
-    QMetaObject::invokeMethod(search, "closeSearch", Q_ARG(bool, false));
+  if (ui::search::SearchController* search = context.app().viewModels().search) {
+    search->closeSearch(false);
   }
   context.state().filterProvider().resetFilterState();
   context.hover(QPointF(-10, -10));
@@ -55,8 +47,9 @@ void addSearchScenes(QList<Scene>& scenes) {
                        context.find(QStringLiteral("historyList"))->forceActiveFocus();
                        context.type(QStringLiteral("e"));
                        context.wait(100);
-                       if (QObject* search = contextObject(context, "Search")) {
-                         QMetaObject::invokeMethod(search, "chooseType", Q_ARG(int, 0));
+                       if (ui::search::SearchController* search =
+                               context.app().viewModels().search) {
+                         search->chooseType(0);
                        }
                        context.type(QStringLiteral("nt"));
                      },

@@ -7,7 +7,9 @@
 #include "app/runner_host.h"
 #include "app/testing/quick_items.h"
 #include "platform/channel/local_messenger.h"
+#include "ui/dragdrop/drag_source.h"
 #include "ui/root/navigator.h"
+#include "ui/search/search_controller.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +18,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
-#include <QQmlContext>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -45,7 +45,7 @@ class HistoryToolsTest : public ::testing::Test {
     window_.show();
     window_.requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
-    search_ = contextObject("Search");
+    search_ = container_->viewModels().search;
     ASSERT_NE(search_, nullptr);
   }
 
@@ -57,9 +57,6 @@ class HistoryToolsTest : public ::testing::Test {
     }
   }
 
-  QObject* contextObject(const char* name) {
-    return container_->qmlEngine()->rootContext()->contextProperty(name).value<QObject*>();
-  }
   AppState& state() { return *container_->state(); }
   QQuickItem* item(const char* name) {
     return findItem(window_.contentItem(), QString::fromLatin1(name));
@@ -484,13 +481,13 @@ TEST_F(HistoryToolsTest, ACardDraggedOverItsOwnWindowShowsNoDropHintAndCopiesNot
   bool dragging = false;
   dragWithPointer(start, start + QPoint(0, 300), [&] {
     hinted = item("dropToCopy")->isVisible();
-    dragging = contextObject("DragSource")->property("active").toBool();
+    dragging = container_->viewModels().dragSource->property("active").toBool();
   });
   EXPECT_TRUE(dragging);
   EXPECT_FALSE(hinted);
   pump(500);
   EXPECT_EQ(state().historyProvider().value().size(), before);
-  EXPECT_FALSE(contextObject("DragSource")->property("active").toBool());
+  EXPECT_FALSE(container_->viewModels().dragSource->property("active").toBool());
 }
 
 TEST_F(HistoryToolsTest, ACardDragsItsTextIntoAnotherClient) {

@@ -7,7 +7,7 @@ namespace vellicor::ui {
 
 // The licences of the libraries and fonts the program ships, as the build made them from
 // assets/licenses/licenses.txt (the resource ":/assets/licenses.json"). Exposed to QML as the
-// context property "Licences": `entries` is a list of {name, licence, text} in list order;
+// QML singleton `Licences`: `entries` is a list of {name, licence, text} in list order;
 // empty when the resource is missing or unreadable.
 class LicenceList : public QObject {
   Q_OBJECT

@@ -11,7 +11,7 @@ namespace vellicor::ui {
 // The application's version text, computed once: the package information's product version
 // ("1.0.5+13") up to its first "+" ("1.0.5"). Loading until the source's future finishes,
 // then available, or failed when the source fails or gives an empty version. Exposed to QML
-// as the context property "Version". UI thread only.
+// as the QML singleton `Version`. UI thread only.
 class VersionProvider : public QObject {
   Q_OBJECT
   Q_PROPERTY(QString version READ version NOTIFY changed)  // empty unless available

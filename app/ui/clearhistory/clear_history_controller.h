@@ -10,7 +10,7 @@
 
 namespace vellicor::ui::clearhistory {
 
-// The clear-history operation as QML starts it (context property `ClearHistory`), from the
+// The clear-history operation as QML starts it (QML singleton `ClearHistory`), from the
 // history window's menu and from the settings screen: request() asks the views for the
 // options dialog (optionsRequested, with the defaults clipboard and history ticked, favourites
 // not); the dialog's answer() clears. Every request opens its own dialog. A failure is shown

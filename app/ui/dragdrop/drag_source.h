@@ -15,7 +15,7 @@ class QQuickItem;
 
 namespace vellicor::ui::dragdrop {
 
-// Drags cards out of the window (context property `DragSource`): text as text/plain, files as
+// Drags cards out of the window (QML singleton `DragSource`): text as text/plain, files as
 // file URIs (all files of a card at once), an image as its stored file's URI, offering only
 // the copy action. While a drag of ours runs, `active` is true and `draggingId` names the
 // card's entry; the drop target refuses such drags, and the card draws itself faded. The entry

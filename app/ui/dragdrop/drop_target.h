@@ -13,7 +13,7 @@ namespace vellicor::ui::dragdrop {
 
 class DragSource;
 
-// The drop target over the history window (context property `DropTarget`): files dropped from
+// The drop target over the history window (QML singleton `DropTarget`): files dropped from
 // other applications are put on the clipboard, so that capture records them as a new entry.
 // Drags of any standard format are accepted (the hint "Drop to copy" shows), but only file URIs
 // of this machine are taken from a drop; texts, HTML and images are ignored. The window's own

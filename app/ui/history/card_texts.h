@@ -18,7 +18,7 @@ namespace vellicor::ui {
 
 class HistoryListModel;
 
-// The texts of the entry cards that need C++ (context property "CardTexts"): ages in the
+// The texts of the entry cards that need C++ (QML singleton `CardTexts`): ages in the
 // current language, the preview's line truncation, file chip labels and the type button's
 // description, requested on first use and kept per entry content. UI thread only; the
 // model and the scope must outlive this object.

@@ -27,7 +27,7 @@ struct HistoryActions {
   std::function<void()> clearClipboard;
 };
 
-// The history page's state beyond the list model (context property "HistoryController"):
+// The history page's state beyond the list model (QML singleton `HistoryController`):
 // the 30-second `now` the card ages are shown against (not re-read while the window is hidden),
 // `listAnimating` for 580 ms after each animated list change (see
 // HistoryListModel::changeAnimated) that alters the number of cards or the first card, and the

@@ -8,7 +8,7 @@
 
 namespace vellicor::ui {
 
-// The image files the views could not read (context property "ImageFailures"). The image
+// The image files the views could not read (QML singleton `ImageFailures`). The image
 // provider records a failure from its reader thread; the first failure of a path is reported
 // once through `warn` and bumps `revision`, both on this object's (the UI) thread, so a
 // missing file warns once however often its cards are made again. Views show their

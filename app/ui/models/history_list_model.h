@@ -15,7 +15,8 @@ namespace vellicor::ui {
 // followed by the three welcome rows (ids -1, -2, -3, never stored; the views take their texts
 // from the translations) while the filtered history asks for them. Each new list is applied
 // as row removals, moves and inserts by entry id, and data changes for entries whose content
-// changed; the model is never reset. UI thread only; the notifier must outlive the model.
+// changed; the model is never reset. QML reads it as the singleton `HistoryModel`. UI thread
+// only; the notifier must outlive the model.
 class HistoryListModel : public QAbstractListModel {
   Q_OBJECT
   Q_PROPERTY(int count READ count NOTIFY countChanged)

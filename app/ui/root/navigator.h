@@ -7,7 +7,7 @@ namespace vellicor::ui {
 
 // The application-wide navigator: the one route stack of the root view. C++ and QML ask it to
 // push a page or close the topmost route; the root view's StackView performs the requests
-// and reports its depth back. UI thread only.
+// and reports its depth back. QML reads it as the singleton `Navigator`. UI thread only.
 class Navigator : public QObject {
   Q_OBJECT
   Q_PROPERTY(int depth READ depth WRITE setDepth NOTIFY depthChanged)

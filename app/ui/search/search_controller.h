@@ -15,7 +15,7 @@
 
 namespace vellicor::ui::search {
 
-// The history window's search and filters as QML sees them (context property `Search`): whether
+// The history window's search and filters as QML sees them (QML singleton `Search`): whether
 // the search bar is open, the search field's text, the dropdown values, the favourites switch
 // and its badge count, the page operations that open, change and close the search, and the key
 // handler of the list and the bar.

@@ -24,7 +24,7 @@ namespace vellicor::ui {
 // that await something (history limit, start at login, encryption switch with the store
 // reset, language switch, export of a translation table, hotkey recording) and the values the rows
 // show that are not settings (the accent swatch, the language names, the truth about the history
-// store's encryption). Exposed to QML as the context property "SettingsActions". Failures the user
+// store's encryption). Exposed to QML as the singleton `SettingsActions`. Failures the user
 // must see are emitted as errorRaised(text). UI thread only; every service must outlive this
 // object.
 class SettingsActions : public QObject {

@@ -13,7 +13,7 @@
 
 namespace vellicor::ui {
 
-// The cards' share action (context property `Share`): `available` is false when the desktop
+// The cards' share action (QML singleton `Share`): `available` is false when the desktop
 // cannot share (the button is disabled); shareEntry hands a shown entry's files, image file or
 // text to the platform and shows a failure through showError. An image goes as the file that
 // `images` hands out for it (a private decrypted copy of an encrypted file), released once the

@@ -35,7 +35,7 @@ struct IconFontFile {
 std::span<const IconFontFile> iconFontFiles();
 const IconFontFile& iconFontFile(IconFont font);
 
-// The icon table as QML sees it, the context property "Icons": glyph text and font family
+// The icon table as QML sees it, the QML singleton `Icons`: glyph text and font family
 // by meaning. Creating it registers the three bundled fonts with the application's font
 // database (needs a QGuiApplication); destroying it removes them again. An unknown name
 // answers an empty glyph and logs one warning per name. UI thread only.

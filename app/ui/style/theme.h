@@ -13,7 +13,7 @@ namespace vellicor::style {
 
 // The light and dark Material 3 themes as QML sees them: every colour role of the scheme in
 // force, the type scale, and the shape and spacing constants of the views. Exposed to QML as
-// the context property "Theme". The scheme in force is the dark one when the mode is dark, or
+// the QML singleton `Theme`. The scheme in force is the dark one when the mode is dark, or
 // system while the desktop prefers dark; otherwise the light one. Colour properties and
 // `dark` notify through changed(); fonts and constants never change. UI thread only; the
 // preference must outlive the theme.

@@ -12,7 +12,7 @@
 
 namespace vellicor::ui {
 
-// The current language's texts as QML reads them, the context property "Tr". Every text is a
+// The current language's texts as QML reads them, the QML singleton `Tr`. Every text is a
 // property, so a binding that reads one is re-evaluated when the language changes:
 //   Tr.history.noItems                              plain text ("history.noItems")
 //   Tr.productName, Tr.languageName                 the two keys outside a section

@@ -1,7 +1,9 @@
 // The history page in a real window: QML from the application's module on the real view
 // models, with a fake clock and recorded card actions.
 #include "core/clock/testing/fake_clock.h"
+#include "core/filter/filter_notifier.h"
 #include "core/filter/filtered_history.h"
+#include "core/share/testing/recording_share.h"
 #include "i18n/translation_registry.h"
 #include "i18n/translation_scope.h"
 #include "ui/dragdrop/drag_source.h"
@@ -11,6 +13,9 @@
 #include "ui/images/cached_image_provider.h"
 #include "ui/images/image_failures.h"
 #include "ui/models/history_list_model.h"
+#include "ui/qml/view_models.h"
+#include "ui/search/search_controller.h"
+#include "ui/share/share_controller.h"
 #include "ui/style/icon_table.h"
 #include "ui/style/testing/fake_dark_preference.h"
 #include "ui/style/theme.h"
@@ -20,9 +25,7 @@
 
 #include <QDir>
 #include <QImage>
-#include <QQmlContext>
 #include <QQmlEngine>
-#include <QQmlPropertyMap>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSignalSpy>
@@ -60,21 +63,21 @@ class HistoryPageTest : public ::testing::Test {
     view.engine()->addImageProvider(
         QString::fromLatin1(CachedImageProvider::kProviderId),
         std::make_unique<CachedImageProvider>(64 << 20, &imageFailures).release());
-    QQmlContext* context = view.rootContext();
-    context->setContextProperty(QStringLiteral("HistoryModel"), &model);
-    context->setContextProperty(QStringLiteral("HistoryController"), &controller);
-    context->setContextProperty(QStringLiteral("CardTexts"), &cardTexts);
-    context->setContextProperty(QStringLiteral("ImageFailures"), &imageFailures);
-    context->setContextProperty(QStringLiteral("Theme"), &theme);
-    context->setContextProperty(QStringLiteral("Icons"), &icons);
-    context->setContextProperty(QStringLiteral("Tr"), &tr);
     // The search's, sharing's and drag and drop's parts of the page, idle.
-    search.insert(QStringLiteral("searchOpen"), false);
-    share.insert(QStringLiteral("available"), false);
-    context->setContextProperty(QStringLiteral("Search"), &search);
-    context->setContextProperty(QStringLiteral("Share"), &share);
-    context->setContextProperty(QStringLiteral("DragSource"), &dragSource);
-    context->setContextProperty(QStringLiteral("DropTarget"), &dropTarget);
+    sharePlatform.isAvailable = false;
+    registerViewModels(*view.engine(), {
+                                           .historyModel = &model,
+                                           .historyController = &controller,
+                                           .cardTexts = &cardTexts,
+                                           .imageFailures = &imageFailures,
+                                           .search = &search,
+                                           .share = &share,
+                                           .dragSource = &dragSource,
+                                           .dropTarget = &dropTarget,
+                                           .theme = &theme,
+                                           .icons = &icons,
+                                           .tr = &tr,
+                                       });
   }
 
   void SetUp() override {
@@ -204,8 +207,13 @@ class HistoryPageTest : public ::testing::Test {
                      .setFavorite = [this](std::int64_t id, bool) { favorites.append(id); },
                      .clearClipboard = [this] { ++clears; }}};
   CardTexts cardTexts{model, scope, [this] { return images.path(); }};
-  QQmlPropertyMap search;
-  QQmlPropertyMap share;
+  filter::FilterNotifier filter{cache};
+  state::Notifier<QStringList> appNames;
+  search::SearchController search{
+      {.filter = filter, .appNames = appNames, .filteredHistory = history}};
+  share::RecordingShare sharePlatform;
+  ShareController share{sharePlatform, [this](qint64 id) { return model.entryById(id); },
+                        [this] { return images.path(); }, [](const QString&) {}};
   dragdrop::DragSource dragSource{[this](qint64 id) { return model.entryById(id); },
                                   [this] { return images.path(); }};
   dragdrop::DropTarget dropTarget{dragSource, {}};

@@ -1,6 +1,7 @@
 import QtQuick
+import Vellicor
 
-// One icon by meaning from the icon table (context property Icons); never a code point.
+// One icon by meaning from the icon table (QML singleton Icons); never a code point.
 // `mirrored` follows the table's right-to-left rule for the meaning unless set.
 Text {
     id: icon

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Dialogs
+import Vellicor
 
 // The file-save dialog in a window of its own (the pop-up is too narrow for it): Qt Quick's
 // file dialog in save mode, in the program's theme and reading direction. The texts, the

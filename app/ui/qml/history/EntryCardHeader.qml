@@ -28,10 +28,10 @@ Item {
                     : header.card.entryType === 2 ? "files" : "text"
             iconColor: header.card.isTextCapped ? Theme.error : Theme.onSurfaceVariant
             toolTipEnabled: header.card.hoverEnabled
-            // Asked for on the first hover and kept per content.
-            toolTipText: hovered && header.card.hoverEnabled
-                         ? (CardTexts.descriptionRevision, CardTexts.description(header.card.entryId))
-                         : ""
+            // Asked for on the first hover and kept per content; again when it has come
+            // (descriptionRevision, read inside the expression: a bare read is compiled away).
+            toolTipText: hovered && header.card.hoverEnabled && CardTexts.descriptionRevision >= 0
+                         ? CardTexts.description(header.card.entryId) : ""
             onClicked: header.card.filterTypeRequested()
         }
     }
@@ -43,13 +43,11 @@ Item {
         anchors.rightMargin: Theme.spacingSmall
         anchors.verticalCenter: parent.verticalCenter
         horizontalAlignment: Text.AlignHCenter
-        // Again every 30 s (`now`) and on a language change.
-        text: {
-            Tr.revision;
-            return header.card.isExample ? Tr.welcome.tips
-                 : header.card.isCurrent ? Tr.time.now
-                 : CardTexts.age(header.card.timestamp, HistoryController.now);
-        }
+        // Again every 30 s (`now`) and on a language change (Tr.revision, never below 0, is read
+        // in the expression: a bare read would be compiled away).
+        text: Tr.revision >= 0 && header.card.isExample ? Tr.welcome.tips
+              : header.card.isCurrent ? Tr.time.now
+              : CardTexts.age(header.card.timestamp, HistoryController.now)
         elide: Text.ElideRight
         maximumLineCount: 1
         font: Theme.labelSmall

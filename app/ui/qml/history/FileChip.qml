@@ -12,10 +12,10 @@ Item {
     property real size
 
     readonly property bool isImage: !isDirectory && CardTexts.isImageFile(path)
-    readonly property bool broken: {
-        ImageFailures.revision;
-        return isImage && ImageFailures.contains(path);
-    }
+    // (revision, never negative, is read inside the expression: a bare read would be compiled away
+    // and a new failure not seen.)
+    readonly property bool broken: ImageFailures.revision >= 0 && isImage
+                                   && ImageFailures.contains(path)
     readonly property real inset: Theme.spacingSmall
 
     width: size

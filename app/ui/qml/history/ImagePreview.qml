@@ -10,10 +10,10 @@ Item {
     property string path
     property bool listAnimating
     // Recorded as unreadable: the icon, and no new request.
-    readonly property bool broken: {
-        ImageFailures.revision;
-        return path.length > 0 && ImageFailures.contains(path);
-    }
+    // (revision, never negative, is read inside the expression: a bare read would be compiled away
+    // and a new failure not seen.)
+    readonly property bool broken: ImageFailures.revision >= 0 && path.length > 0
+                                   && ImageFailures.contains(path)
 
     CardShadow {
         surface: backdrop

@@ -87,8 +87,10 @@ ColumnLayout {
             iconName: "showHotkey"
             title: Tr.tray.show
             hotkeyRow: "showMain"
-            hotkey: Settings.showHotkeyMain, SettingsActions.keyNamesRevision,
-                    SettingsActions.storedHotkey(hotkeyRow)
+            // Again when the stored hotkey or the key names change: both are read inside the
+            // expression (a bare read is compiled away).
+            hotkey: Settings.showHotkeyMain !== null && SettingsActions.keyNamesRevision >= 0
+                    ? SettingsActions.storedHotkey(hotkeyRow) : undefined
             onChanged: hotkey => SettingsActions.setHotkey(hotkeyRow, hotkey)
         }
 
@@ -97,8 +99,10 @@ ColumnLayout {
             iconName: "pastePrevious"
             title: Tr.hotkeys.pastePrevious
             hotkeyRow: "pastePrevious"
-            hotkey: Settings.pastePreviousHotkey, SettingsActions.keyNamesRevision,
-                    SettingsActions.storedHotkey(hotkeyRow)
+            // Again when the stored hotkey or the key names change: both are read inside the
+            // expression (a bare read is compiled away).
+            hotkey: Settings.pastePreviousHotkey !== null && SettingsActions.keyNamesRevision >= 0
+                    ? SettingsActions.storedHotkey(hotkeyRow) : undefined
             onChanged: hotkey => SettingsActions.setHotkey(hotkeyRow, hotkey)
         }
 
@@ -107,8 +111,10 @@ ColumnLayout {
             iconName: "pasteSequentially"
             title: Tr.hotkeys.pasteSequentially
             hotkeyRow: "pasteSequential"
-            hotkey: Settings.pasteSequentialHotkey, SettingsActions.keyNamesRevision,
-                    SettingsActions.storedHotkey(hotkeyRow)
+            // Again when the stored hotkey or the key names change: both are read inside the
+            // expression (a bare read is compiled away).
+            hotkey: Settings.pasteSequentialHotkey !== null && SettingsActions.keyNamesRevision >= 0
+                    ? SettingsActions.storedHotkey(hotkeyRow) : undefined
             onChanged: hotkey => SettingsActions.setHotkey(hotkeyRow, hotkey)
         }
     }

@@ -6,6 +6,7 @@
 #include "app/save_file_dialog.h"
 #include "i18n/translation_assets.h"
 #include "i18n/translation_registry.h"
+#include "ui/settings/settings_actions.h"
 
 namespace vellicor::app::testing {
 namespace {
@@ -86,8 +87,7 @@ TEST_F(SaveDialogTest, ThePopupStaysWhileTheSaveDialogIsOpenAndHasTheFocusAfterI
   ASSERT_TRUE(waitFor([&] { return window_.isActive(); }));
   // The "Edit Translation" button's call (the language dialog is the test's above: a second
   // one in this process can crash Qt 6.4's font fallback).
-  QObject* actions =
-      app().qmlEngine()->rootContext()->contextProperty("SettingsActions").value<QObject*>();
+  QObject* actions = app().viewModels().settingsActions;
   QMetaObject::invokeMethod(actions, "exportTranslationToChosenFile");
   QQuickWindow* dialog = nullptr;
   ASSERT_TRUE(waitFor([&] {

@@ -8,6 +8,8 @@
 #include "i18n/translation_assets.h"
 #include "i18n/translation_registry.h"
 #include "ui/history/history_controller.h"
+#include "ui/settings/settings_actions.h"
+#include "ui/style/theme.h"
 
 #include <QClipboard>
 #include <QDate>
@@ -20,9 +22,7 @@ namespace {
 class SettingsDialogsTest : public AppFixture {
  protected:
   const settings::SettingsState& settings() { return app().state()->settingsProvider().value(); }
-  QObject* actions() {
-    return app().qmlEngine()->rootContext()->contextProperty("SettingsActions").value<QObject*>();
-  }
+  QObject* actions() { return app().viewModels().settingsActions; }
   static bool mirrored(QQuickItem* item) {
     return QQmlProperty::read(item, "LayoutMirroring.enabled", qmlContext(item)).toBool();
   }
@@ -249,16 +249,9 @@ TEST_F(SettingsDialogsTest, HotkeyKeyNamesFollowTheLanguageAtOnce) {
 TEST_F(SettingsDialogsTest, ErrorsOfEveryScreenShowInTheSnackBarOverPagesAndDialogs) {
   writePreferences({});
   start();
-  auto* history = qobject_cast<ui::HistoryController*>(
-      app().qmlEngine()->rootContext()->contextProperty("HistoryController").value<QObject*>());
+  ui::HistoryController* history = app().viewModels().historyController;
   ASSERT_NE(history, nullptr);
-  const QColor errorColour = app()
-                                 .qmlEngine()
-                                 ->rootContext()
-                                 ->contextProperty("Theme")
-                                 .value<QObject*>()
-                                 ->property("error")
-                                 .value<QColor>();
+  const QColor errorColour = app().viewModels().theme->property("error").value<QColor>();
   const auto shown = [&](QQuickItem* bar) {
     return bar != nullptr && bar->isVisible() && bar->height() > 0;
   };

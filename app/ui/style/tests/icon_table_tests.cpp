@@ -1,18 +1,21 @@
+#include "i18n/translation_registry.h"
+#include "i18n/translation_scope.h"
+#include "ui/qml/view_models.h"
 #include "ui/style/icon_table.h"
 #include "ui/style/testing/fake_dark_preference.h"
 #include "ui/style/theme.h"
+#include "ui/texts/qml_translations.h"
 
 #include <QFile>
 #include <QFontDatabase>
 #include <QImage>
 #include <QPainterPath>
 #include <QQmlComponent>
-#include <QQmlContext>
 #include <QQmlEngine>
-#include <QQmlPropertyMap>
 #include <QQuickItem>
 #include <QRawFont>
 #include <QtEndian>
+#include <QtQml/QQmlExtensionPlugin>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +23,8 @@
 #include <set>
 #include <string>
 #include <utility>
+
+Q_IMPORT_QML_PLUGIN(VellicorPlugin)
 
 namespace vellicor::style {
 namespace {
@@ -162,14 +167,13 @@ TEST(IconTableTest, AnswersGlyphAndFamilyByMeaning) {
 class AppIconTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    tr.insert(QStringLiteral("rightToLeft"), false);
-    engine.rootContext()->setContextProperty(QStringLiteral("Theme"), &theme);
-    engine.rootContext()->setContextProperty(QStringLiteral("Icons"), &icons);
-    engine.rootContext()->setContextProperty(QStringLiteral("Tr"), &tr);
+    registry.setLocale(i18n::AppLocale::en);
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    ui::registerViewModels(engine, {.theme = &theme, .icons = &icons, .tr = &tr});
   }
 
   std::unique_ptr<QQuickItem> create(const QString& name) {
-    QQmlComponent component(&engine, QUrl::fromLocalFile(VELLICOR_QML_DIR "/controls/AppIcon.qml"));
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/Vellicor/controls/AppIcon.qml")));
     std::unique_ptr<QObject> object(component.createWithInitialProperties({{"name", name}}));
     EXPECT_NE(object, nullptr) << component.errorString().toStdString();
     return std::unique_ptr<QQuickItem>(qobject_cast<QQuickItem*>(object.release()));
@@ -178,7 +182,9 @@ class AppIconTest : public ::testing::Test {
   testing::FakeDarkPreference desktop;
   Theme theme{desktop};
   IconTable icons;
-  QQmlPropertyMap tr;
+  i18n::TranslationRegistry registry;
+  i18n::TranslationScope scope{registry};
+  ui::QmlTranslations tr{scope};
   QQmlEngine engine;
 };
 
@@ -193,7 +199,7 @@ TEST_F(AppIconTest, DrawsTheMeaningsGlyphInThemeSizeAndMirrorsByTheTable) {
   EXPECT_EQ(back->property("color").value<QColor>(), theme.onSurfaceVariant());
   EXPECT_FALSE(back->property("mirrored").toBool());
 
-  tr.insert(QStringLiteral("rightToLeft"), true);
+  registry.setLocale(i18n::AppLocale::ar);
   EXPECT_TRUE(back->property("mirrored").toBool());
   EXPECT_FALSE(close->property("mirrored").toBool());
 

@@ -8,9 +8,9 @@
 #include <memory>
 #include <optional>
 
-namespace vellicor::app {
+namespace vellicor::ui {
 
-// The notifications-disabled dialog as the notification service asks for it (context property
+// The notifications-disabled dialog as the notification service asks for it (QML singleton
 // `NotificationsPrompt`): ask() has the views open one `NotificationsDisabledDialog`
 // (disabledDialogRequested) and completes with its answer(): true for "Open Settings", false
 // for "Not now", none when dismissed. A question asked while one is open is answered none
@@ -33,4 +33,4 @@ class NotificationsPrompt : public QObject {
   std::unique_ptr<QPromise<std::optional<bool>>> open_;
 };
 
-}  // namespace vellicor::app
+}  // namespace vellicor::ui

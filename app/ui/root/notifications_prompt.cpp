@@ -1,6 +1,6 @@
-#include "app/notifications_prompt.h"
+#include "ui/root/notifications_prompt.h"
 
-namespace vellicor::app {
+namespace vellicor::ui {
 
 namespace {
 
@@ -44,4 +44,4 @@ void NotificationsPrompt::answer(const QVariant& result) {
   open->finish();
 }
 
-}  // namespace vellicor::app
+}  // namespace vellicor::ui
