@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Material.impl
+import Vellicor
 
 // The toolkit's elevation effect (a control's `layer.effect`: its three shadows, then the
 // control itself) for the software renderer, which draws no shader effects: the shadows are
