@@ -85,8 +85,11 @@ ItemDelegate {
                 objectName: "title"
                 Layout.fillWidth: true
                 // A wrapped text's height follows its width, which the layout sets while it
-                // lays out and so does not see: told to it again once that pass is over.
-                property real laidOutHeight: implicitHeight
+                // lays out and so does not see: told to it again once that pass is over. Never
+                // bound: a binding would follow within the pass, unseen, and the later write
+                // would then change nothing, leaving the layout on the old height.
+                property real laidOutHeight
+                Component.onCompleted: laidOutHeight = implicitHeight
                 onImplicitHeightChanged: Qt.callLater(() => laidOutHeight = implicitHeight)
                 Layout.preferredHeight: laidOutHeight
                 text: row.title
@@ -99,7 +102,8 @@ ItemDelegate {
             Label {
                 objectName: "subtitle"
                 Layout.fillWidth: true
-                property real laidOutHeight: implicitHeight
+                property real laidOutHeight
+                Component.onCompleted: laidOutHeight = implicitHeight
                 onImplicitHeightChanged: Qt.callLater(() => laidOutHeight = implicitHeight)
                 Layout.preferredHeight: laidOutHeight
                 visible: text.length > 0
