@@ -83,7 +83,8 @@ QImage IconFrames::picture(QSize size, IconTone tone) const {
       auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
       for (int x = 0; x < out.width(); ++x) {
         const int alpha = qAlpha(line[x]);
-        line[x] = tone == IconTone::light ? qRgba(alpha, alpha, alpha, alpha) : qRgba(0, 0, 0, alpha);
+        line[x] =
+            tone == IconTone::light ? qRgba(alpha, alpha, alpha, alpha) : qRgba(0, 0, 0, alpha);
       }
     }
   }

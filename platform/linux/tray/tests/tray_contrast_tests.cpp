@@ -16,7 +16,7 @@ namespace {
 
 TEST(TrayContrast, TheTraysForegroundIsTheFirstOfItsColours) {
   // normal, error, warning, success; 16 bits a channel.
-  const std::array<std::uint32_t, 12> colours{0xFFFF, 0xEEEE, 0x0000, 0xFFFF, 0, 0,
+  const std::array<std::uint32_t, 12> colours{0xFFFF, 0xEEEE, 0x0000, 0xFFFF, 0,      0,
                                               0xFFFF, 0xFFFF, 0,      0,      0xFFFF, 0};
   EXPECT_EQ(trayForegroundColour(colours), QColor(0xFF, 0xEE, 0x00));
   // Bits above the sixteen are not the channel's.
