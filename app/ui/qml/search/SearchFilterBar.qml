@@ -62,6 +62,10 @@ FocusScope {
             // keeps clear of it on that side.
             leftPadding: Tr.rightToLeft ? Theme.spacingLarge : searchIcon.width
             rightPadding: Tr.rightToLeft ? searchIcon.width : Theme.spacingLarge
+            // Text and caret start at the reading start, the empty field's caret too (an
+            // implicit alignment follows the typed text, and with none the keyboard's
+            // direction); set here, it is mirrored with the layout.
+            horizontalAlignment: TextInput.AlignLeft
             topPadding: Theme.spacing
             bottomPadding: Theme.spacing
             background: null
