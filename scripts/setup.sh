@@ -26,7 +26,8 @@ run_packages=(
 # sanitizer and fuzz tiers, mingw-w64 and wine for the Windows runner, the desktop tier's X11
 # tools, window manager, tray, compositor, keyring and notification daemon, and the font tool
 # that draws the application's own icon glyph and cuts the icon font subsets; the packaging
-# test's validators (menu entry, metainfo, lintian) and dpkg-shlibdeps for the package.
+# test's validators (menu entry, metainfo, lintian) and dpkg-shlibdeps for the package;
+# mmdebstrap for the fresh-system install check (scripts/check-fresh-install.sh).
 test_packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev libleveldb-dev
   clang libclang-rt-14-dev
@@ -35,7 +36,7 @@ test_packages=(
   x11-utils xdotool xclip openbox trayer xcompmgr imagemagick
   libsecret-tools gnome-keyring dbus-daemon dunst
   python3-fonttools
-  desktop-file-utils appstream lintian dpkg-dev file
+  desktop-file-utils appstream lintian dpkg-dev file mmdebstrap
 )
 
 purpose=${1:-test}

@@ -119,11 +119,12 @@ DesktopPlatform::DesktopPlatform(Parts parts)
     : parts_(std::move(parts)), popup_(std::make_unique<LatePopupControl>(parts_.popup)) {
   if (onX11()) {
     // A StatusNotifierItem where the desktop has a watcher for one, else the XEmbed icon; the
-    // item names the theme's application icon for hosts that draw themed icons.
+    // item names the theme's symbolic tray glyph, which hosts that theme their icons draw in
+    // the panel's own colour (the others draw the white or black pictures).
     trayIcon_ = std::make_unique<platform::linux_desktop::DesktopTrayIcon>(
         std::make_unique<platform::linux_desktop::XEmbedTrayIcon>(),
         std::make_unique<platform::linux_desktop::StatusNotifierItem>(
-            QDBusConnection::sessionBus(), QStringLiteral("app.vellicor.Vellicor")));
+            QDBusConnection::sessionBus(), QStringLiteral("app.vellicor.Vellicor-symbolic")));
   } else {
     trayIcon_ = std::make_unique<UnavailableTrayIcon>();
   }

@@ -31,6 +31,7 @@ check "cmake --install into a temporary prefix" cmake --install "$build" --prefi
 for f in bin/vellicor lib/vellicor/libvellicor_app.so \
          share/applications/$app_id.desktop share/metainfo/$app_id.metainfo.xml \
          share/icons/hicolor/scalable/apps/$app_id.svg \
+         share/icons/hicolor/symbolic/apps/$app_id-symbolic.svg \
          share/vellicor/assets/img/app_icon-256.png share/vellicor/assets/img/tray_icon_white.ico \
          share/vellicor/assets/img/tray_icon_black.ico share/doc/vellicor/copyright; do
   if [ -f "$prefix/$f" ]; then pass "installs $f"; else fail "installs $f"; fi

@@ -62,14 +62,6 @@ void countQmlWarnings(QtMsgType type, const QMessageLogContext& context, const Q
 
 int failures = 0;
 
-// Layout faults that are known and open, printed but not failed. The window side row in
-// Russian at 280 px keeps the height of its two-line title after its toggle moved below it.
-bool isKnownProblem(const QString& line) {
-  return line.startsWith(QStringLiteral("settings-")) &&
-         line.contains(QStringLiteral("-280-ru-light.png: ")) &&
-         line.contains(QStringLiteral("windowSideRow/subtitle"));
-}
-
 constexpr int kWindowHeight = 720;
 constexpr int kDockedMs = 1500;
 // After a resize with the scene open, and after the theme changes: bindings, layouts and the
@@ -289,13 +281,7 @@ void runFixture(Fixture fixture, const QList<Scene>& scenes, const QDir& out) {
           // Colours do not move anything: the light drawing is the one checked.
           if (!dark) {
             for (const QString& problem : checkLayout(window, scene.mayElide)) {
-              const QString line =
-                  QStringLiteral("%1: %2").arg(QFileInfo(file).fileName(), problem);
-              if (isKnownProblem(line)) {
-                std::printf("screens: known: %s\n", qPrintable(line));
-              } else {
-                fail(line);
-              }
+              fail(QStringLiteral("%1: %2").arg(QFileInfo(file).fileName(), problem));
             }
           }
           std::printf("%s%s\n", qPrintable(file), failures != failuresBefore ? "  FAILED" : "");

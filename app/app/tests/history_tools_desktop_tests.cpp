@@ -6,6 +6,7 @@
 #include "app/app_state.h"
 #include "app/runner_host.h"
 #include "app/testing/quick_items.h"
+#include "i18n/translation_registry.h"
 #include "platform/channel/local_messenger.h"
 #include "ui/dragdrop/drag_source.h"
 #include "ui/root/navigator.h"
@@ -352,6 +353,28 @@ TEST_F(HistoryToolsTest, EveryMenuDialogAndPageThatClosesGivesTheKeysBackToTheLi
   escape();
   EXPECT_FALSE(searchOpen());
   EXPECT_EQ(focused(), QStringLiteral("historyList"));
+}
+
+// The empty field's caret waits at the reading start, beside the magnifier: on the right in
+// Arabic, where the text will start.
+TEST_F(HistoryToolsTest, TheEmptySearchFieldsCaretSitsAtTheReadingStart) {
+  QMetaObject::invokeMethod(search_, "openSearch");
+  pump(100);
+  QQuickItem* field = item("searchField");
+  ASSERT_NE(field, nullptr);
+  ASSERT_EQ(focused(), QStringLiteral("searchField"));
+  for (const i18n::AppLocale locale : {i18n::AppLocale::en, i18n::AppLocale::ar}) {
+    const bool rightToLeft = locale == i18n::AppLocale::ar;
+    container_->languages()->setLocale(locale);
+    pump(100);
+    ASSERT_TRUE(fieldText().isEmpty());
+    const QRectF caret = field->property("cursorRectangle").toRectF();
+    const qreal start = rightToLeft ? field->width() - field->property("rightPadding").toReal()
+                                    : field->property("leftPadding").toReal();
+    EXPECT_NEAR(rightToLeft ? caret.right() : caret.left(), start, 4)
+        << "locale " << (rightToLeft ? "ar" : "en") << ", caret at " << caret.x() << " of "
+        << field->width();
+  }
 }
 
 TEST_F(HistoryToolsTest, TypeAndApplicationDropdownsEmptyTextsAndTheFavouritesSwitch) {

@@ -6,8 +6,35 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <optional>
 
 namespace vellicor::platform::linux_desktop {
+
+namespace {
+
+// Whether every pixel that shows (alpha above 0) of every frame has the same colour.
+bool oneColour(const QList<QImage>& frames) {
+  std::optional<QRgb> colour;
+  for (const QImage& premultiplied : frames) {
+    const QImage frame = premultiplied.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < frame.height(); ++y) {
+      const auto* line = reinterpret_cast<const QRgb*>(frame.constScanLine(y));
+      for (int x = 0; x < frame.width(); ++x) {
+        if (qAlpha(line[x]) == 0) {
+          continue;
+        }
+        const QRgb rgb = line[x] & RGB_MASK;
+        if (colour && *colour != rgb) {
+          return false;
+        }
+        colour = rgb;
+      }
+    }
+  }
+  return colour.has_value();
+}
+
+}  // namespace
 
 IconFrames IconFrames::read(const QString& path) {
   QImageReader reader(path);
@@ -29,10 +56,11 @@ IconFrames IconFrames::read(const QString& path) {
   std::sort(icon.frames_.begin(), icon.frames_.end(), [](const QImage& a, const QImage& b) {
     return a.width() * a.height() < b.width() * b.height();
   });
+  icon.glyph_ = oneColour(icon.frames_);
   return icon;
 }
 
-QImage IconFrames::picture(QSize size) const {
+QImage IconFrames::picture(QSize size, IconTone tone) const {
   if (frames_.isEmpty() || size.isEmpty()) {
     return {};
   }
@@ -48,6 +76,18 @@ QImage IconFrames::picture(QSize size) const {
   QPainter painter(&out);
   painter.drawImage((size.width() - scaled.width()) / 2, (size.height() - scaled.height()) / 2,
                     scaled);
+  painter.end();
+  if (glyph_ && tone != IconTone::asGiven) {
+    // Premultiplied: white is the alpha in every channel, black is no colour at all.
+    for (int y = 0; y < out.height(); ++y) {
+      auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+      for (int x = 0; x < out.width(); ++x) {
+        const int alpha = qAlpha(line[x]);
+        line[x] =
+            tone == IconTone::light ? qRgba(alpha, alpha, alpha, alpha) : qRgba(0, 0, 0, alpha);
+      }
+    }
+  }
   return out;
 }
 

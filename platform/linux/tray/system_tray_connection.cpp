@@ -1,11 +1,13 @@
 #include "tray/system_tray_connection.h"
 
 #include "core/tray/tray_icon.h"
+#include "tray/tray_contrast.h"
 
 #include <QSocketNotifier>
 #include <QTimer>
 
 #include <cstring>
+#include <span>
 
 namespace vellicor::platform::linux_desktop {
 
@@ -69,12 +71,14 @@ bool SystemTrayConnection::managerPresent() {
 void SystemTrayConnection::refreshManager() {
   xcb_window_t owner = 0;
   xcb_visualid_t visual = 0;
+  std::optional<QColor> foreground;
   {
     // Held so that the owner cannot go between the look-up and the watch on its window.
     const XcbServerGrab grab(get());
     owner = selectionOwner();
     if (owner != 0) {
-      const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+      // Its end, and its colours as they change.
+      const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
       XcbReply<xcb_generic_error_t> error(xcb_request_check(
           get(), xcb_change_window_attributes_checked(get(), owner, XCB_CW_EVENT_MASK, &mask)));
       if (error) {
@@ -90,14 +94,33 @@ void SystemTrayConnection::refreshManager() {
       if (reply && reply->format == 32 && xcb_get_property_value_length(reply.get()) >= 4) {
         std::memcpy(&visual, xcb_get_property_value(reply.get()), sizeof visual);
       }
+      foreground = readForeground(owner);
     }
   }
   if (owner == manager_ && visual == managerVisual_) {
+    if (foreground != managerForeground_) {
+      managerForeground_ = foreground;
+      emit coloursChanged();
+    }
     return;
   }
   manager_ = owner;
   managerVisual_ = visual;
+  managerForeground_ = foreground;
   emit managerChanged();
+}
+
+std::optional<QColor> SystemTrayConnection::readForeground(xcb_window_t owner) {
+  XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+      get(),
+      xcb_get_property(get(), 0, owner, atom("_NET_SYSTEM_TRAY_COLORS"), XCB_ATOM_CARDINAL, 0, 12),
+      nullptr));
+  if (!reply || reply->format != 32) {
+    return std::nullopt;
+  }
+  const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+  const auto count = static_cast<std::size_t>(xcb_get_property_value_length(reply.get())) / 4;
+  return trayForegroundColour(std::span(values, count));
 }
 
 void SystemTrayConnection::requestDock(xcb_window_t window) {
@@ -136,6 +159,20 @@ void SystemTrayConnection::handle(const xcb_generic_event_t& event) {
       if (message.window == screen_->root && message.type == atom("MANAGER") &&
           message.data.data32[1] == selection_) {
         refreshManager();
+        return;
+      }
+      break;
+    }
+    case XCB_PROPERTY_NOTIFY: {
+      const auto& changed = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+      if (manager_ != 0 && changed.window == manager_) {
+        if (changed.atom == atom("_NET_SYSTEM_TRAY_COLORS")) {
+          const std::optional<QColor> foreground = readForeground(manager_);
+          if (foreground != managerForeground_) {
+            managerForeground_ = foreground;
+            emit coloursChanged();
+          }
+        }
         return;
       }
       break;

@@ -205,17 +205,23 @@ QRect TrayIconWindow::screenGeometry() const {
   return {place->dst_x, place->dst_y, size_.width(), size_.height()};
 }
 
+void TrayIconWindow::repaint() {
+  paint();
+}
+
 void TrayIconWindow::paint() {
   xcb_connection_t* c = tray_.get();
   if (!mapped_ || size_.isEmpty() || !takesHostPixels(c, depth_)) {
     return;
   }
-  const QImage picture = icon_.picture(size_);
-  if (picture.isNull()) {
-    return;
-  }
+  // A glyph is drawn in the tone that stands out: the tray's own icon colour where it names
+  // one, else against the background it shows through.
   if (argb_) {
-    putImage(picture);
+    const QImage picture =
+        icon_.picture(size_, contrastingTone(tray_.managerForeground(), std::nullopt));
+    if (!picture.isNull()) {
+      putImage(picture);
+    }
     return;
   }
   // Without alpha: the parent's background as it shows in the window, the icon over it.
@@ -228,12 +234,19 @@ void TrayIconWindow::paint() {
                           nullptr));
   const int bytes = size_.width() * size_.height() * 4;
   QImage composed(size_, QImage::Format_RGB32);
+  std::optional<QColor> background;
   if (ground && xcb_get_image_data_length(ground.get()) >= bytes) {
-    const QImage background(xcb_get_image_data(ground.get()), size_.width(), size_.height(),
-                            size_.width() * 4, QImage::Format_RGB32);
-    composed = background.copy();
+    const QImage read(xcb_get_image_data(ground.get()), size_.width(), size_.height(),
+                      size_.width() * 4, QImage::Format_RGB32);
+    composed = read.copy();
+    background = meanColour(composed);
   } else {
     composed.fill(Qt::black);  // not readable (covered): the icon on black
+  }
+  const QImage picture =
+      icon_.picture(size_, contrastingTone(tray_.managerForeground(), background));
+  if (picture.isNull()) {
+    return;
   }
   QPainter painter(&composed);
   painter.drawImage(0, 0, picture);

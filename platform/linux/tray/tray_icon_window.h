@@ -16,7 +16,8 @@ class SystemTrayConnection;
 // (_NET_SYSTEM_TRAY_VISUAL; an ARGB visual is drawn with its alpha), else the screen's
 // default visual with the parent's background under the icon. It carries WM_CLASS as the
 // program's other windows, the tooltip as WM_NAME and _NET_WM_NAME, and _XEMBED_INFO
-// (version 0, mapped), and draws the icon at whatever size the tray gives it. Destroying the
+// (version 0, mapped), and draws the icon at whatever size the tray gives it; a one-colour
+// icon in white or black, whichever stands out on the tray (`contrastingTone`). Destroying the
 // object destroys the window. UI thread only; the connection must outlive it.
 class TrayIconWindow {
  public:
@@ -30,6 +31,8 @@ class TrayIconWindow {
   QSize size() const { return size_; }
   void setIcon(IconFrames icon);
   void setName(const QString& name);
+  // Draws the icon again (the tray's colours changed).
+  void repaint();
   // Asks the current manager to embed the window.
   void dock();
   // Takes the events of this window (others: Input::none). A press releases the pointer at

@@ -27,6 +27,11 @@ SystemTrayConnection& XEmbedTrayIcon::tray() const {
     tray_->setEventHandler([self](const xcb_generic_event_t& event) { self->handle(event); });
     connect(tray_.get(), &SystemTrayConnection::managerChanged, self,
             &XEmbedTrayIcon::followManager);
+    connect(tray_.get(), &SystemTrayConnection::coloursChanged, self, [self] {
+      if (self->window_) {
+        self->window_->repaint();
+      }
+    });
   }
   return *tray_;
 }

@@ -664,6 +664,51 @@ QColor drawnAt(QQuickView& view, const QQuickItem* item, QPointF at) {
   return image.pixelColor(point.toPoint());
 }
 
+// Whether a pixel of the item's box is drawn in `colour` (each channel within a few steps).
+bool drawsColour(QQuickView& view, const QQuickItem* item, const QColor& colour) {
+  const QImage image = view.grabWindow();
+  const QRect box = item->mapRectToScene({0, 0, item->width(), item->height()}).toAlignedRect();
+  for (int y = std::max(0, box.top()); y <= std::min(image.height() - 1, box.bottom()); ++y) {
+    for (int x = std::max(0, box.left()); x <= std::min(image.width() - 1, box.right()); ++x) {
+      const QColor drawn =
+          image.pixelColor(QPointF(QPointF(x, y) * view.devicePixelRatio()).toPoint());
+      if (std::abs(drawn.red() - colour.red()) <= 6 &&
+          std::abs(drawn.green() - colour.green()) <= 6 &&
+          std::abs(drawn.blue() - colour.blue()) <= 6) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// A text of only white space has nothing to preview: the card shows "-" in the error colour,
+// drawn where it can be seen in both themes; an entry without any text shows "-" as text.
+TEST_F(HistoryPageTest, ATextOfOnlyWhiteSpaceShowsTheDashInTheErrorColour) {
+  ClipboardEntry nothing = text(1);
+  nothing.text.reset();
+  show({text(2, QStringLiteral("   \n\t  ")), nothing});
+  QTest::qWait(700);  // grown in and drawn
+  for (const bool isDark : {false, true}) {
+    dark.set(isDark);
+    ASSERT_EQ(theme.isDark(), isDark);
+    QTest::qWait(400);  // the colours have moved over
+    QQuickItem* mark = named(QStringLiteral("emptyTextMark"), card(0));
+    ASSERT_NE(mark, nullptr) << isDark;
+    EXPECT_EQ(mark->property("text").toString(), QStringLiteral("-"));
+    EXPECT_TRUE(mark->isVisible());
+    EXPECT_EQ(mark->property("color").value<QColor>(), theme.error()) << isDark;
+    EXPECT_TRUE(drawsColour(view, mark, theme.error())) << "dark " << isDark;
+    EXPECT_EQ(named(QStringLiteral("previewText"), card(0)), nullptr);
+
+    QQuickItem* none = named(QStringLiteral("previewText"), card(1));
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(none->property("text").toString(), QStringLiteral("-"));
+    EXPECT_EQ(none->property("color").value<QColor>(), theme.onSurface()) << isDark;
+    EXPECT_FALSE(drawsColour(view, none, theme.error())) << "dark " << isDark;
+  }
+}
+
 TEST_F(HistoryPageTest, TheMoreCountSitsOnAFadeOverTheLastChips) {
   ClipboardEntry files = text(1);
   files.text.reset();

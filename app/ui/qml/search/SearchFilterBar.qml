@@ -59,9 +59,14 @@ FocusScope {
             color: Theme.onSurface
             placeholderTextColor: Theme.onSurfaceVariant
             // The magnifier sits at the reading start (mirrored with the layout); the text
-            // keeps clear of it on that side.
+            // keeps clear of it on that side, and so does the caret (2 wide), which is drawn
+            // from its place towards the right.
             leftPadding: Tr.rightToLeft ? Theme.spacingLarge : searchIcon.width
-            rightPadding: Tr.rightToLeft ? searchIcon.width : Theme.spacingLarge
+            rightPadding: Tr.rightToLeft ? searchIcon.width + 2 : Theme.spacingLarge
+            // Text and caret start at the reading start, the empty field's caret too (an
+            // implicit alignment follows the typed text, and with none the keyboard's
+            // direction); set here, it is mirrored with the layout.
+            horizontalAlignment: TextInput.AlignLeft
             topPadding: Theme.spacing
             bottomPadding: Theme.spacing
             background: null

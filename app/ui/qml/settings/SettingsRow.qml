@@ -74,21 +74,22 @@ ItemDelegate {
             visible: row.iconName.length > 0
         }
 
-        ColumnLayout {
+        // A positioner, not a nested layout: the texts wrap to the width the grid gives and
+        // their heights, which follow that width, move the subtitle and size the row at once.
+        Column {
+            id: textColumn
+
             Layout.row: 0
             Layout.column: 1
             Layout.columnSpan: row.stacked ? 2 : 1
             Layout.fillWidth: true
+            // The width is the grid's to give (a Column would ask for the width it has).
+            Layout.preferredWidth: 0
             spacing: 0
 
             Label {
                 objectName: "title"
-                Layout.fillWidth: true
-                // A wrapped text's height follows its width, which the layout sets while it
-                // lays out and so does not see: told to it again once that pass is over.
-                property real laidOutHeight: implicitHeight
-                onImplicitHeightChanged: Qt.callLater(() => laidOutHeight = implicitHeight)
-                Layout.preferredHeight: laidOutHeight
+                width: textColumn.width
                 text: row.title
                 font: Theme.bodyLarge
                 color: row.enabled ? row.titleColor : Theme.withAlpha(row.titleColor, 0.38)
@@ -98,10 +99,7 @@ ItemDelegate {
 
             Label {
                 objectName: "subtitle"
-                Layout.fillWidth: true
-                property real laidOutHeight: implicitHeight
-                onImplicitHeightChanged: Qt.callLater(() => laidOutHeight = implicitHeight)
-                Layout.preferredHeight: laidOutHeight
+                width: textColumn.width
                 visible: text.length > 0
                 text: row.subtitle
                 font: Theme.bodyMedium

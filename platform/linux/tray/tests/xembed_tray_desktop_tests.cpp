@@ -18,6 +18,9 @@
 
 #include <xcb/xcb.h>
 
+#include <array>
+#include <string>
+
 #include <gtest/gtest.h>
 
 namespace vellicor::platform::linux_desktop {
@@ -85,6 +88,45 @@ class ServerView {
     return reply ? reply->parent : 0;
   }
   xcb_window_t root() const { return x_.screen()->root; }
+  // The notification area's manager: the owner of the screen's tray selection.
+  xcb_window_t trayManager() const {
+    const std::string name = "_NET_SYSTEM_TRAY_S" + std::to_string(x_.screenNumber());
+    const xcb_atom_t selection = atom(name);
+    XcbReply<xcb_get_selection_owner_reply_t> reply(xcb_get_selection_owner_reply(
+        x_.get(), xcb_get_selection_owner(x_.get(), selection), nullptr));
+    return reply ? reply->owner : 0;
+  }
+  // Announces the tray's icon colour as a manager does (_NET_SYSTEM_TRAY_COLORS: normal,
+  // error, warning, success).
+  void setTrayColours(xcb_window_t manager, QColor normal) const {
+    std::array<std::uint32_t, 12> values{};
+    for (int i = 0; i < 4; ++i) {
+      values[3 * i] = static_cast<std::uint32_t>(normal.red()) * 0x101;
+      values[3 * i + 1] = static_cast<std::uint32_t>(normal.green()) * 0x101;
+      values[3 * i + 2] = static_cast<std::uint32_t>(normal.blue()) * 0x101;
+    }
+    xcb_change_property(x_.get(), XCB_PROP_MODE_REPLACE, manager, atom("_NET_SYSTEM_TRAY_COLORS"),
+                        XCB_ATOM_CARDINAL, 32, values.size(), values.data());
+    xcb_flush(x_.get());
+  }
+  // How many of the window's pixels are exactly `rgb`.
+  int pixelsOf(xcb_window_t window, QSize size, std::uint32_t rgb) const {
+    XcbReply<xcb_get_image_reply_t> image(
+        xcb_get_image_reply(x_.get(),
+                            xcb_get_image(x_.get(), XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0,
+                                          static_cast<std::uint16_t>(size.width()),
+                                          static_cast<std::uint16_t>(size.height()), ~0u),
+                            nullptr));
+    if (!image) {
+      return 0;
+    }
+    const auto* pixels = reinterpret_cast<const std::uint32_t*>(xcb_get_image_data(image.get()));
+    int count = 0;
+    for (int i = 0; i < xcb_get_image_data_length(image.get()) / 4; ++i) {
+      count += (pixels[i] & 0xFFFFFF) == rgb ? 1 : 0;
+    }
+    return count;
+  }
   // The distinct pixel values in the window (the icon drawn: more than one).
   int colours(xcb_window_t window, QSize size) const {
     XcbReply<xcb_get_image_reply_t> image(
@@ -105,6 +147,14 @@ class ServerView {
   }
 
  private:
+  xcb_atom_t atom(const std::string& name) const {
+    XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+        x_.get(),
+        xcb_intern_atom(x_.get(), 0, static_cast<std::uint16_t>(name.size()), name.data()),
+        nullptr));
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+  }
+
   XcbConnection x_;
 };
 
@@ -189,6 +239,36 @@ TEST_F(TrayDesktopTest, WithTrayerTheIconEmbedsAndItsClicksAndMenuWork) {
   EXPECT_EQ(exitCode, 0);
   EXPECT_EQ(icon.iconWindow(), nullptr);  // removed before the end
   EXPECT_EQ(window.calls, QStringList({"toggle"}));
+}
+
+// The glyph stands out from the tray whatever the desktop's dark preference chose: against
+// the background it shows through, then in the tone of the icon colour the tray announces,
+// followed as the tray changes it.
+TEST_F(TrayDesktopTest, TheGlyphFollowsTheIconColourTheTrayAnnounces) {
+  Trayer trayer;
+  ASSERT_TRUE(trayer.started());
+  ASSERT_TRUE(waitUntil([&] { return icon.hostAvailable(); }, kWait));
+  const xcb_window_t manager = server.trayManager();
+  ASSERT_NE(manager, 0u);
+  system.darkTaskbar = true;  // the desktop prefers dark: the white picture
+  service.initTray().waitForFinished();
+  ASSERT_TRUE(waitDocked());
+  const QSize size = icon.iconWindow()->size();
+  const xcb_window_t id = icon.iconWindow()->id();
+  // The glyph's solid pixels are pure white or pure black, which trayer's background is not.
+  const auto tone = [&] {
+    const int white = server.pixelsOf(id, size, 0xFFFFFF);
+    const int black = server.pixelsOf(id, size, 0x000000);
+    return white >= 8 && black == 0   ? QStringLiteral("white")
+           : black >= 8 && white == 0 ? QStringLiteral("black")
+                                      : QStringLiteral("%1 white, %2 black").arg(white).arg(black);
+  };
+  // Before the tray names a colour: black, against trayer's light background.
+  EXPECT_TRUE(waitUntil([&] { return tone() == "black"; })) << tone().toStdString();
+  server.setTrayColours(manager, QColor(0xEE, 0xEE, 0xEC));  // a dark panel's light icons
+  EXPECT_TRUE(waitUntil([&] { return tone() == "white"; })) << tone().toStdString();
+  server.setTrayColours(manager, QColor(0x2E, 0x34, 0x36));  // a light panel's dark icons
+  EXPECT_TRUE(waitUntil([&] { return tone() == "black"; })) << tone().toStdString();
 }
 
 TEST_F(TrayDesktopTest, TheIconDocksInATrayStartedAfterItAndAgainWhenTheTrayRestarts) {
