@@ -1,5 +1,7 @@
 #include "core/clipboard/qt_clipboard.h"
 
+#include "core/clipboard/content_reader.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -121,9 +123,11 @@ class QtReader : public ClipboardReader {
 
 }  // namespace
 
-QtClipboard::QtClipboard() : QtClipboard(QGuiApplication::clipboard()) {}
+QtClipboard::QtClipboard(std::unique_ptr<ClipboardContentSource> source)
+    : QtClipboard(QGuiApplication::clipboard(), std::move(source)) {}
 
-QtClipboard::QtClipboard(QClipboard* clipboard) : clipboard_(clipboard) {
+QtClipboard::QtClipboard(QClipboard* clipboard, std::unique_ptr<ClipboardContentSource> source)
+    : clipboard_(clipboard), source_(std::move(source)) {
   if (clipboard_ == nullptr) {
     throw ClipboardError("No clipboard: the application has no GUI");
   }
@@ -144,6 +148,15 @@ QString QtClipboard::mimeType(ClipboardImageFormat format) {
 
 std::unique_ptr<ClipboardReader> QtClipboard::reader() {
   return std::make_unique<QtReader>(clipboard_);
+}
+
+QFuture<std::shared_ptr<ClipboardReader>> QtClipboard::readAsync() {
+  if (!source_) {
+    return ClipboardPlatform::readAsync();
+  }
+  return source_->read(chooseSelectionFormats).then([](ClipboardContent content) {
+    return std::shared_ptr<ClipboardReader>(readerOverContent(std::move(content)));
+  });
 }
 
 void QtClipboard::writeItems(const QList<ClipboardWriteItem>& items) {
