@@ -10,11 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QColor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 
+#include <cstdio>
 #include <memory>
 
 namespace vellicor::app {

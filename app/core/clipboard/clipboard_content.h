@@ -44,6 +44,13 @@ class ClipboardContentSource {
   // Finishes, on any thread, with the content or with a ClipboardError. `choose` runs on the
   // reading thread and must touch nothing shared.
   virtual QFuture<ClipboardContent> read(Choose choose) = 0;
+
+  // Reports each change of the clipboard on the UI thread from then on, in place of the
+  // toolkit's own signal; false when this source cannot (then the toolkit's signal is used).
+  virtual bool watch(std::function<void()> changed) {
+    (void)changed;
+    return false;
+  }
 };
 
 }  // namespace vellicor::clipboard

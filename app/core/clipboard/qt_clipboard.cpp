@@ -131,15 +131,27 @@ QtClipboard::QtClipboard(QClipboard* clipboard, std::unique_ptr<ClipboardContent
   if (clipboard_ == nullptr) {
     throw ClipboardError("No clipboard: the application has no GUI");
   }
-  connection_ = QObject::connect(clipboard_, &QClipboard::dataChanged, [this]() {
+  const auto changed = [this] {
     if (listener_) {
       listener_();
     }
-  });
+  };
+  if (source_ && source_->watch(changed)) {
+    // The toolkit's text fields read the clipboard on the UI thread at each of its change
+    // signals (to know whether they could paste), which waits on the owner: the signal is kept
+    // quiet and the source reports the changes instead.
+    clipboard_->blockSignals(true);
+    return;
+  }
+  connection_ = QObject::connect(clipboard_, &QClipboard::dataChanged, changed);
 }
 
 QtClipboard::~QtClipboard() {
   QObject::disconnect(connection_);
+  if (source_) {
+    source_->watch({});
+    clipboard_->blockSignals(false);
+  }
 }
 
 QString QtClipboard::mimeType(ClipboardImageFormat format) {

@@ -15,7 +15,10 @@ namespace vellicor::clipboard {
 // Without a URI list, plain text that parses as an absolute URI is offered as a URI too.
 // The change watcher is QClipboard::dataChanged. With a content source, readAsync() reads
 // through it (chooseSelectionFormats, readerOverContent) and never waits on the clipboard's
-// owner; without one it reads QClipboard at once. Needs a QGuiApplication; UI thread only.
+// owner; without one it reads QClipboard at once. A source that watches the changes itself
+// replaces the signal, which is then blocked: it would have the toolkit's text fields read the
+// clipboard on the UI thread at every change (their canPaste then stays as it was). Needs a
+// QGuiApplication; UI thread only.
 class QtClipboard : public ClipboardPlatform {
  public:
   // The application's clipboard.

@@ -1,5 +1,6 @@
 #include "selection/x11_selection_reader.h"
 
+#include <QCoreApplication>
 #include <QPromise>
 
 #include <xcb/xcb.h>
@@ -61,7 +62,28 @@ class X11SelectionReader::Connection {
       xcb_disconnect(c);
       return nullptr;
     }
-    return std::shared_ptr<Connection>(new Connection(c, it.data->root));
+    return std::make_shared<Connection>(c, it.data->root);
+  }
+
+  Connection(xcb_connection_t* c, xcb_window_t root) : c_(c), root_(root) {
+    clipboard_ = atom("CLIPBOARD");
+    targets_ = atom("TARGETS");
+    timestamp_ = atom("TIMESTAMP");
+    incr_ = atom("INCR");
+    property_ = atom("VELLICOR_SELECTION");
+    XcbReply<xcb_query_extension_reply_t> xfixes(
+        xcb_query_extension_reply(c_, xcb_query_extension(c_, 6, "XFIXES"), nullptr));
+    if (xfixes && xfixes->present != 0) {
+      xfixesEvent_ = xfixes->first_event;  // XFixesSelectionNotify is its event 0
+    }
+    for (xcb_window_t& window : windows_) {
+      window = xcb_generate_id(c_);
+      const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+      xcb_create_window(c_, XCB_COPY_FROM_PARENT, window, root_, 0, 0, 1, 1, 0,
+                        XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+                        &events);
+    }
+    xcb_flush(c_);
   }
 
   ~Connection() {
@@ -74,6 +96,10 @@ class X11SelectionReader::Connection {
   Connection& operator=(const Connection&) = delete;
 
   void stop() { stopping_ = true; }
+
+  xcb_atom_t clipboardAtom() const { return clipboard_; }
+  // The code of the XFixes selection event, none without the extension.
+  std::optional<std::uint8_t> xfixesSelectionEvent() const { return xfixesEvent_; }
 
   ClipboardContent read(const X11SelectionReader::Choose& choose, int timeoutMs) {
     std::lock_guard lock(mutex_);
@@ -89,22 +115,6 @@ class X11SelectionReader::Connection {
   }
 
  private:
-  Connection(xcb_connection_t* c, xcb_window_t root) : c_(c), root_(root) {
-    clipboard_ = atom("CLIPBOARD");
-    targets_ = atom("TARGETS");
-    timestamp_ = atom("TIMESTAMP");
-    incr_ = atom("INCR");
-    property_ = atom("VELLICOR_SELECTION");
-    for (xcb_window_t& window : windows_) {
-      window = xcb_generate_id(c_);
-      const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-      xcb_create_window(c_, XCB_COPY_FROM_PARENT, window, root_, 0, 0, 1, 1, 0,
-                        XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
-                        &events);
-    }
-    xcb_flush(c_);
-  }
-
   xcb_atom_t atom(const QString& name) {
     const QByteArray utf8 = name.toUtf8();
     const auto known = atoms_.find(utf8.toStdString());
@@ -114,7 +124,7 @@ class X11SelectionReader::Connection {
     XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
         c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(utf8.size()), utf8.constData()),
         nullptr));
-    const xcb_atom_t value = reply ? reply->atom : XCB_ATOM_NONE;
+    const xcb_atom_t value = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
     atoms_.emplace(utf8.toStdString(), value);
     names_.emplace(value, name);
     return value;
@@ -316,6 +326,7 @@ class X11SelectionReader::Connection {
   xcb_atom_t property_ = XCB_ATOM_NONE;
   std::unordered_map<std::string, xcb_atom_t> atoms_;
   std::unordered_map<xcb_atom_t, QString> names_;
+  std::optional<std::uint8_t> xfixesEvent_;
   std::atomic<bool> stopping_ = false;
   std::mutex mutex_;  // one read at a time
   // Of the read in progress.
@@ -324,13 +335,61 @@ class X11SelectionReader::Connection {
   xcb_window_t window_ = XCB_WINDOW_NONE;
 };
 
+// Picks the XFixes selection events for CLIPBOARD out of the application's event stream and
+// reports them from the event loop, after the platform plugin has handled them.
+class X11SelectionReader::ChangeFilter : public QAbstractNativeEventFilter {
+ public:
+  ChangeFilter(std::uint8_t eventCode, xcb_atom_t clipboard, std::function<void()> changed)
+      : eventCode_(eventCode),
+        clipboard_(clipboard),
+        changed_(std::make_shared<std::function<void()>>(std::move(changed))) {
+    QCoreApplication::instance()->installNativeEventFilter(this);
+  }
+  ~ChangeFilter() override {
+    if (QCoreApplication::instance() != nullptr) {
+      QCoreApplication::instance()->removeNativeEventFilter(this);
+    }
+  }
+  ChangeFilter(const ChangeFilter&) = delete;
+  ChangeFilter& operator=(const ChangeFilter&) = delete;
+
+  bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+    if (eventType != "xcb_generic_event_t") {
+      return false;
+    }
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != eventCode_) {
+      return false;
+    }
+    // XFixesSelectionNotify: code, subtype, sequence, window, owner, selection, ...
+    std::uint32_t selection = 0;
+    std::memcpy(&selection, reinterpret_cast<const std::uint8_t*>(event) + 12, sizeof selection);
+    if (selection == clipboard_) {
+      // Once the filter is gone a queued report is dropped.
+      QMetaObject::invokeMethod(
+          QCoreApplication::instance(),
+          [weak = std::weak_ptr<std::function<void()>>(changed_)] {
+            if (const auto changed = weak.lock()) {
+              (*changed)();
+            }
+          },
+          Qt::QueuedConnection);
+    }
+    return false;
+  }
+
+ private:
+  std::uint8_t eventCode_;
+  xcb_atom_t clipboard_;
+  std::shared_ptr<std::function<void()>> changed_;
+};
+
 std::unique_ptr<X11SelectionReader> X11SelectionReader::open(int timeoutMs) {
   std::shared_ptr<Connection> connection = Connection::open();
   if (!connection) {
     return nullptr;
   }
-  return std::unique_ptr<X11SelectionReader>(
-      new X11SelectionReader(std::move(connection), timeoutMs));
+  return std::make_unique<X11SelectionReader>(std::move(connection), timeoutMs);
 }
 
 X11SelectionReader::X11SelectionReader(std::shared_ptr<Connection> connection, int timeoutMs)
@@ -339,8 +398,19 @@ X11SelectionReader::X11SelectionReader(std::shared_ptr<Connection> connection, i
 }
 
 X11SelectionReader::~X11SelectionReader() {
+  filter_.reset();
   connection_->stop();
   pool_.waitForDone();
+}
+
+bool X11SelectionReader::watch(std::function<void()> changed) {
+  filter_.reset();
+  const std::optional<std::uint8_t> code = connection_->xfixesSelectionEvent();
+  if (!changed || !code || QCoreApplication::instance() == nullptr) {
+    return false;
+  }
+  filter_ = std::make_unique<ChangeFilter>(*code, connection_->clipboardAtom(), std::move(changed));
+  return true;
 }
 
 QFuture<ClipboardContent> X11SelectionReader::read(Choose choose) {

@@ -2,6 +2,7 @@
 
 #include "core/clipboard/clipboard_content.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QThreadPool>
 
 #include <memory>
@@ -21,20 +22,29 @@ class X11SelectionReader : public clipboard::ClipboardContentSource {
  public:
   static constexpr int kDefaultTimeoutMs = 1500;
 
+  class Connection;
+
   // None when the display ($DISPLAY) cannot be opened.
   static std::unique_ptr<X11SelectionReader> open(int timeoutMs = kDefaultTimeoutMs);
+  // Through open().
+  X11SelectionReader(std::shared_ptr<Connection> connection, int timeoutMs);
   ~X11SelectionReader() override;
   X11SelectionReader(const X11SelectionReader&) = delete;
   X11SelectionReader& operator=(const X11SelectionReader&) = delete;
 
   QFuture<clipboard::ClipboardContent> read(Choose choose) override;
 
+  // Reports the XFixes selection events for CLIPBOARD that reach the application's own xcb
+  // connection (the platform plugin selects them); needs the XFIXES extension and a
+  // QCoreApplication. An empty function stops the reports.
+  bool watch(std::function<void()> changed) override;
+
  private:
-  class Connection;
-  X11SelectionReader(std::shared_ptr<Connection> connection, int timeoutMs);
+  class ChangeFilter;
 
   std::shared_ptr<Connection> connection_;
   int timeoutMs_;
+  std::unique_ptr<ChangeFilter> filter_;
   QThreadPool pool_;
 };
 
