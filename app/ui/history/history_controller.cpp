@@ -39,12 +39,18 @@ void HistoryController::onShownListChanged() {
     if (arrived) {
       emit scrollToTopRequested();
     }
+    // Once more when the new card has grown to its height.
+    scrollWhenSettled_ = arrived;
   }
   if (count != lastCount_ || firstId != lastFirstId_) {
     // A newer change restarts the period.
     animatingTimer_ = clock_.after(kAnimatingMs, [this] {
       animatingTimer_.reset();
       setListAnimating(false);
+      if (scrollWhenSettled_) {
+        scrollWhenSettled_ = false;
+        emit scrollToTopRequested();
+      }
     });
     setListAnimating(true);
   }

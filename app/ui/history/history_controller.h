@@ -84,6 +84,7 @@ class HistoryController : public QObject {
   std::optional<qint64> lastFirstId_;
   // The hash of the card copied last, until the next change of the first card.
   std::optional<std::int64_t> awaitedTopHash_;
+  bool scrollWhenSettled_ = false;
   std::unique_ptr<clock::TimerHandle> nowTimer_;
   std::unique_ptr<clock::TimerHandle> animatingTimer_;
 };

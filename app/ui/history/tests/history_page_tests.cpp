@@ -364,8 +364,8 @@ TEST_F(HistoryPageTest, ACopiedCardIsShownOnTopOnceItsCaptureMovedIt) {
   setHistory(moved);
   ASSERT_TRUE(waitFor([&] { return card(0) && card(0)->property("entryId").toLongLong() == 31; }));
   ASSERT_TRUE(waitFor([&] { return card(1) && card(0)->height() == card(1)->height(); }, 1500));
-  QTest::qWait(300);
-  EXPECT_FALSE(view.rootObject()->property("showBackToTop").toBool())
+  clock.advance(HistoryController::kAnimatingMs);  // the list's change is over
+  EXPECT_TRUE(waitFor([&] { return !view.rootObject()->property("showBackToTop").toBool(); }, 1000))
       << "left at contentY " << list->property("contentY").toReal() << " over "
       << list->property("originY").toReal();
 }
