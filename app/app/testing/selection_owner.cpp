@@ -75,8 +75,8 @@ class Owner {
           if (never) {
             continue;
           }
-          pending_.push_back({Clock::now() + std::chrono::milliseconds(delayMs),
-                              event.xselectionrequest});
+          pending_.push_back(
+              {Clock::now() + std::chrono::milliseconds(delayMs), event.xselectionrequest});
         }
       }
       const auto now = Clock::now();

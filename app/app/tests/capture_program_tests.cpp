@@ -52,9 +52,11 @@ QList<ClipboardEntry> storedHistory(const QString& dataHome) {
   return stored->initialHistory();
 }
 
+// No notifications over the cards.
+const QString kQuiet = QStringLiteral(", \"show_notifications\": {\"bool\": false}");
+
 QStringList imageFiles(const Program& program) {
-  return QDir(QDir(program.supportDir()).filePath(QStringLiteral("images")))
-      .entryList(QDir::Files);
+  return QDir(QDir(program.supportDir()).filePath(QStringLiteral("images"))).entryList(QDir::Files);
 }
 
 class CaptureProgram : public ::testing::Test {
@@ -101,9 +103,8 @@ class CaptureProgram : public ::testing::Test {
     ASSERT_TRUE(waitUntil([&] { return popupViewable(); }, ms)) << "the show hotkey went unheard";
     std::printf("show hotkey -> pop-up: %lld ms\n", static_cast<long long>(shown.elapsed()));
     spin(500);
-    run(QStringLiteral("xdotool"),
-        {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
-         QStringLiteral("nomatch")});
+    run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
+                                    QStringLiteral("30"), QStringLiteral("nomatch")});
     run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
     run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
     EXPECT_TRUE(waitUntil([&] { return !popupViewable(); }, ms)) << "Escape went unheard";
@@ -148,7 +149,8 @@ TEST_F(CaptureProgram, WhatIsOnTheClipboardAtStartIsTheNewestEntryOnce) {
     ASSERT_EQ(stored.size(), 2) << program.output().toStdString();
     if (QByteArray(c.type) == "image/png") {
       ASSERT_TRUE(stored[0].imageFile.has_value());
-      QFile file(QDir(QDir(program.supportDir()).filePath("images")).filePath(*stored[0].imageFile));
+      QFile file(
+          QDir(QDir(program.supportDir()).filePath("images")).filePath(*stored[0].imageFile));
       ASSERT_TRUE(file.open(QIODevice::ReadOnly));
       EXPECT_EQ(file.readAll(), png);
     } else {
@@ -159,11 +161,13 @@ TEST_F(CaptureProgram, WhatIsOnTheClipboardAtStartIsTheNewestEntryOnce) {
 }
 
 TEST_F(CaptureProgram, SlowAndSilentOwnersNeitherFreezeTheProgramNorLoseTheNextCopy) {
+  ASSERT_TRUE(copyWithXclip("there at the start", QStringLiteral("UTF8_STRING")));
   Program program;
   program.start({QStringLiteral("/startup")});
   ASSERT_TRUE(program.waitForOutput(QStringLiteral("Start-up complete")));
   ASSERT_TRUE(program.waitForOutput(QStringLiteral("Registered hotkey: ")))
       << program.output().toStdString();
+  ASSERT_TRUE(waitForCaptures(program, 1)) << program.output().toStdString();
   spin(500);
   qsizetype seen = captures(program);
 
@@ -203,13 +207,15 @@ TEST_F(CaptureProgram, SlowAndSilentOwnersNeitherFreezeTheProgramNorLoseTheNextC
   EXPECT_EQ(program.terminate(), 0);
 
   const QList<ClipboardEntry> stored = storedHistory(program.dataHome());
-  ASSERT_EQ(stored.size(), 2) << log.toStdString();
+  ASSERT_EQ(stored.size(), 3) << log.toStdString();
   EXPECT_EQ(stored[0].text, QStringLiteral("after the silent owner"));
   EXPECT_EQ(stored[1].text, QStringLiteral("from a slow owner"));
+  EXPECT_EQ(stored[2].text, QStringLiteral("there at the start"));
 }
 
 TEST_F(CaptureProgram, AnOwnerChangingFasterThanItIsReadKeepsEachEntrysTextAndImageTogether) {
-  Program program;
+  ASSERT_TRUE(copyWithXclip("there at the start", QStringLiteral("UTF8_STRING")));
+  Program program(kQuiet);
   program.start({QStringLiteral("/startup")});
   ASSERT_TRUE(program.waitForOutput(QStringLiteral("Start-up complete")));
   spin(500);
@@ -230,6 +236,9 @@ TEST_F(CaptureProgram, AnOwnerChangingFasterThanItIsReadKeepsEachEntrysTextAndIm
   int mixed = 0;
   for (const ClipboardEntry& entry : stored) {
     const QString text = entry.text.value_or(QString());
+    if (text == QStringLiteral("there at the start")) {
+      continue;
+    }
     QFile file(images.filePath(entry.imageFile.value_or(QStringLiteral("none"))));
     const QByteArray image = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     if (image != "PNG-" + text.toUtf8()) {
@@ -243,48 +252,55 @@ TEST_F(CaptureProgram, AnOwnerChangingFasterThanItIsReadKeepsEachEntrysTextAndIm
   EXPECT_EQ(stored[0].text, QStringLiteral("burst-199"));
 }
 
-TEST_F(CaptureProgram, AnImagePutBackByAClickOrThePasteHotkeyMovesItsEntryWithoutANewFile) {
-  Program program;
+TEST_F(CaptureProgram, AnImagePutBackByThePasteHotkeyOrAClickMovesItsEntryWithoutANewFile) {
+  ASSERT_TRUE(copyWithXclip("a text over the image", QStringLiteral("UTF8_STRING")));
+  Program program(kQuiet);
   program.start();
   ASSERT_TRUE(program.waitForOutput(QStringLiteral("First frame")));
   ASSERT_TRUE(program.waitForOutput(QStringLiteral("Registered hotkey: ")));
   ASSERT_TRUE(waitUntil([&] { return popupViewable(); }, 5000));
-  spin(800);
-  const qsizetype before = captures(program);
+  ASSERT_TRUE(waitForCaptures(program, 1)) << program.output().toStdString();
+  run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+  ASSERT_TRUE(waitUntil([&] { return !popupViewable(); }, 3000));
   ASSERT_TRUE(copyWithXclip(pngBytes(QColor(0xc0, 0x40, 0x20)), QStringLiteral("image/png")));
-  ASSERT_TRUE(waitForCaptures(program, before + 1)) << program.output().toStdString();
-  spin(800);
+  ASSERT_TRUE(waitForCaptures(program, 2)) << program.output().toStdString();
+  ASSERT_TRUE(copyWithXclip("a text over the image", QStringLiteral("UTF8_STRING")));
+  ASSERT_TRUE(waitForCaptures(program, 3)) << program.output().toStdString();
   ASSERT_EQ(imageFiles(program).size(), 1);
 
-  // A click on the image's card (the first one) puts it back on the clipboard.
-  const WindowBox popup = popupBox(*x11_);
-  run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"),
-                                  QString::number(popup.x + popup.width / 2),
-                                  QString::number(popup.y + 120)});
-  run(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")});
-  ASSERT_TRUE(waitForCaptures(program, before + 2)) << program.output().toStdString();
-  waitForQuiet(program, 800);
-  EXPECT_EQ(imageFiles(program).size(), 1);
-
-  // A text over it, then the paste hotkey pastes the image (the entry after the clipboard's).
-  if (popupViewable()) {
-    run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
-    waitUntil([&] { return !popupViewable(); }, 3000);
-  }
-  ASSERT_TRUE(copyWithXclip("a text over the image", QStringLiteral("UTF8_STRING")));
-  ASSERT_TRUE(waitForCaptures(program, captures(program) + 1)) << program.output().toStdString();
-  const qsizetype afterText = captures(program);
+  // The paste hotkey pastes the entry after the clipboard's: the image.
   run(QStringLiteral("xdotool"), {QStringLiteral("keydown"), QStringLiteral("ctrl+shift+v")});
-  const bool pasted = waitForCaptures(program, afterText + 1);
+  const bool pasted = waitForCaptures(program, 4);
   run(QStringLiteral("xdotool"), {QStringLiteral("keyup"), QStringLiteral("ctrl+shift+v")});
   ASSERT_TRUE(pasted) << program.output().toStdString();
   waitForQuiet(program, 800);
   EXPECT_EQ(imageFiles(program).size(), 1);
-  EXPECT_EQ(program.terminate(), 0);
+  QList<ClipboardEntry> stored;
+  {
+    EXPECT_EQ(program.terminate(), 0);
+    stored = storedHistory(program.dataHome());
+    ASSERT_EQ(stored.size(), 2) << program.output().toStdString();
+    EXPECT_TRUE(stored[0].imageFile.has_value()) << "the image is not back on top";
+  }
 
-  const QList<ClipboardEntry> stored = storedHistory(program.dataHome());
+  // The text on top again, then a click on the image's card (the second) copies it back.
+  program.start();
+  ASSERT_TRUE(program.waitForOutputs(QStringLiteral("First frame"), 2));
+  ASSERT_TRUE(waitUntil([&] { return popupViewable(); }, 5000));
+  ASSERT_TRUE(copyWithXclip("a text over the image", QStringLiteral("UTF8_STRING")));
+  ASSERT_TRUE(waitForCaptures(program, 5)) << program.output().toStdString();
+  spin(1200);
+  const WindowBox popup = popupBox(*x11_);
+  run(QStringLiteral("xdotool"),
+      {QStringLiteral("mousemove"), QString::number(popup.x + 40), QString::number(popup.y + 290)});
+  run(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("1")});
+  ASSERT_TRUE(waitForCaptures(program, 6)) << program.output().toStdString();
+  waitForQuiet(program, 800);
+  EXPECT_EQ(imageFiles(program).size(), 1);
+  EXPECT_EQ(program.terminate(), 0);
+  stored = storedHistory(program.dataHome());
   ASSERT_EQ(stored.size(), 2) << program.output().toStdString();
-  EXPECT_TRUE(stored[0].imageFile.has_value()) << "the image is not back on top";
+  EXPECT_TRUE(stored[0].imageFile.has_value()) << "the clicked image is not on top";
   EXPECT_EQ(stored[1].text, QStringLiteral("a text over the image"));
 }
 

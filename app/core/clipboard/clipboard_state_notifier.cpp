@@ -39,27 +39,27 @@ class ClipboardStateNotifier::Run : public std::enable_shared_from_this<Run> {
   // answer is retried quietly and costs one WARNING when the last read fails too.
   void read(std::size_t retries) {
     auto self = shared_from_this();
-    history::whenFinished(
-        owner_.services_.clipboard.readAsync(), owner_.lifetime_.token(),
-        [self, retries](QFuture<std::shared_ptr<ClipboardReader>> done) {
-          std::optional<ClipboardState> snapshot;
-          std::optional<QString> unanswered;
-          try {
-            const std::shared_ptr<ClipboardReader> reader = history::takeResult(done);
-            snapshot = readClipboardFrom(*reader);
-            self->ownImageFile_ = reader->ownImageFile();
-          } catch (const ClipboardNotAnswered& error) {
-            unanswered = QString::fromStdString(error.what());
-          } catch (const std::exception& error) {
-            log().warning(QStringLiteral("Failed to read clipboard: ") +
-                          QString::fromStdString(error.what()));
-          }
-          self->afterAttempt(std::move(snapshot), unanswered, retries);
-        });
+    history::whenFinished(owner_.services_.clipboard.readAsync(), owner_.lifetime_.token(),
+                          [self, retries](QFuture<std::shared_ptr<ClipboardReader>> done) {
+                            std::optional<ClipboardState> snapshot;
+                            std::optional<QString> unanswered;
+                            try {
+                              const std::shared_ptr<ClipboardReader> reader =
+                                  history::takeResult(done);
+                              snapshot = readClipboardFrom(*reader);
+                              self->ownImageFile_ = reader->ownImageFile();
+                            } catch (const ClipboardNotAnswered& error) {
+                              unanswered = QString::fromStdString(error.what());
+                            } catch (const std::exception& error) {
+                              log().warning(QStringLiteral("Failed to read clipboard: ") +
+                                            QString::fromStdString(error.what()));
+                            }
+                            self->afterAttempt(std::move(snapshot), unanswered, retries);
+                          });
   }
 
-  void afterAttempt(std::optional<ClipboardState> snapshot, const std::optional<QString>& unanswered,
-                    std::size_t retries) {
+  void afterAttempt(std::optional<ClipboardState> snapshot,
+                    const std::optional<QString>& unanswered, std::size_t retries) {
     if (snapshot || retries >= kRetryWaitsMs.size()) {
       if (!snapshot && unanswered) {
         log().warning(QStringLiteral("Failed to read clipboard: ") + *unanswered);

@@ -35,8 +35,8 @@ QByteArray withoutTrailingNuls(QByteArray bytes) {
 QString decodeHtml(const QByteArray& bytes) {
   const bool bomLittle = bytes.startsWith("\xFF\xFE");
   const bool bomBig = bytes.startsWith("\xFE\xFF");
-  const bool looksLittle = bytes.size() >= 2 && bytes.size() % 2 == 0 && bytes[0] != '\0' &&
-                           bytes[1] == '\0';
+  const bool looksLittle =
+      bytes.size() >= 2 && bytes.size() % 2 == 0 && bytes[0] != '\0' && bytes[1] == '\0';
   if (bomLittle || bomBig || looksLittle) {
     QStringDecoder decoder(bomBig ? QStringDecoder::Utf16BE : QStringDecoder::Utf16LE,
                            QStringDecoder::Flag::Stateless);

@@ -20,21 +20,22 @@ const QSet<QString>& hiddenElements() {
 // Elements that start and end on lines of their own.
 const QSet<QString>& blockElements() {
   static const QSet<QString> names = {
-      "address", "article", "aside", "blockquote", "dd", "details", "div", "dl", "dt",
-      "fieldset", "figcaption", "figure", "footer", "form", "h1", "h2", "h3", "h4", "h5", "h6",
-      "header", "hr", "li", "main", "nav", "ol", "p", "pre", "section", "table", "tr", "ul"};
+      "address", "article",  "aside",      "blockquote", "dd",      "details", "div", "dl",
+      "dt",      "fieldset", "figcaption", "figure",     "footer",  "form",    "h1",  "h2",
+      "h3",      "h4",       "h5",         "h6",         "header",  "hr",      "li",  "main",
+      "nav",     "ol",       "p",          "pre",        "section", "table",   "tr",  "ul"};
   return names;
 }
 
 const QHash<QString, char32_t>& namedReferences() {
   static const QHash<QString, char32_t> names = {
-      {"amp", U'&'},      {"lt", U'<'},       {"gt", U'>'},       {"quot", U'"'},
-      {"apos", U'\''},    {"nbsp", U' '},     {"copy", U'\u00A9'}, {"reg", U'\u00AE'},
+      {"amp", U'&'},        {"lt", U'<'},         {"gt", U'>'},         {"quot", U'"'},
+      {"apos", U'\''},      {"nbsp", U' '},       {"copy", U'\u00A9'},  {"reg", U'\u00AE'},
       {"trade", U'\u2122'}, {"mdash", U'\u2014'}, {"ndash", U'\u2013'}, {"hellip", U'\u2026'},
       {"lsquo", U'\u2018'}, {"rsquo", U'\u2019'}, {"ldquo", U'\u201C'}, {"rdquo", U'\u201D'},
-      {"laquo", U'\u00AB'}, {"raquo", U'\u00BB'}, {"bull", U'\u2022'}, {"middot", U'\u00B7'},
-      {"euro", U'\u20AC'}, {"pound", U'\u00A3'}, {"yen", U'\u00A5'}, {"cent", U'\u00A2'},
-      {"sect", U'\u00A7'}, {"deg", U'\u00B0'}, {"times", U'\u00D7'}, {"divide", U'\u00F7'},
+      {"laquo", U'\u00AB'}, {"raquo", U'\u00BB'}, {"bull", U'\u2022'},  {"middot", U'\u00B7'},
+      {"euro", U'\u20AC'},  {"pound", U'\u00A3'}, {"yen", U'\u00A5'},   {"cent", U'\u00A2'},
+      {"sect", U'\u00A7'},  {"deg", U'\u00B0'},   {"times", U'\u00D7'}, {"divide", U'\u00F7'},
       {"shy", U'\u00AD'}};
   return names;
 }

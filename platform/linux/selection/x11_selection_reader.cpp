@@ -162,8 +162,8 @@ class X11SelectionReader::Connection {
   }
 
   xcb_window_t owner() {
-    XcbReply<xcb_get_selection_owner_reply_t> reply(xcb_get_selection_owner_reply(
-        c_, xcb_get_selection_owner(c_, clipboard_), nullptr));
+    XcbReply<xcb_get_selection_owner_reply_t> reply(
+        xcb_get_selection_owner_reply(c_, xcb_get_selection_owner(c_, clipboard_), nullptr));
     if (!reply) {
       throw ClipboardError("The X server did not answer");
     }
@@ -417,15 +417,15 @@ QFuture<ClipboardContent> X11SelectionReader::read(Choose choose) {
   auto promise = std::make_shared<QPromise<ClipboardContent>>();
   promise->start();
   QFuture<ClipboardContent> future = promise->future();
-  pool_.start([promise, connection = connection_, choose = std::move(choose),
-               timeoutMs = timeoutMs_] {
-    try {
-      promise->addResult(connection->read(choose, timeoutMs));
-    } catch (...) {
-      promise->setException(std::current_exception());
-    }
-    promise->finish();
-  });
+  pool_.start(
+      [promise, connection = connection_, choose = std::move(choose), timeoutMs = timeoutMs_] {
+        try {
+          promise->addResult(connection->read(choose, timeoutMs));
+        } catch (...) {
+          promise->setException(std::current_exception());
+        }
+        promise->finish();
+      });
   return future;
 }
 

@@ -137,8 +137,8 @@ bool copyImageToClipboard(const QString& path) {
     return false;
   }
   QClipboard* clipboard = QGuiApplication::clipboard();
-  auto data = std::make_unique<ImageFileMimeData>(std::move(*file), found.png,
-                                                  QFileInfo(path).fileName());
+  auto data =
+      std::make_unique<ImageFileMimeData>(std::move(*file), found.png, QFileInfo(path).fileName());
   clipboard->setMimeData(data.release(), QClipboard::Clipboard);  // the clipboard owns it
   return clipboard->ownsClipboard();
 }

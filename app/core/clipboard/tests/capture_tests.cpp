@@ -317,9 +317,9 @@ TEST_F(CaptureTest, UnmountedAppRecordsNothingAndLooksAgainLater) {
 TEST_F(CaptureTest, ContentAtStartIsCapturedOnceTheViewsAreUp) {
   clipboard.setText("there before the start");
   mounted = false;
-  capture = std::make_unique<ClipboardStateNotifier>(CaptureServices{
-      clipboard, history, persistence, images, runner, clock, [this] { return settings; },
-      [this] { return mounted; }});
+  capture = std::make_unique<ClipboardStateNotifier>(
+      CaptureServices{clipboard, history, persistence, images, runner, clock,
+                      [this] { return settings; }, [this] { return mounted; }});
   EXPECT_FALSE(capture->initialReadDispatched());
   EXPECT_EQ(clipboard.readerCalls, 0);
   mounted = true;

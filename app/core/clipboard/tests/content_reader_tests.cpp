@@ -58,12 +58,11 @@ TEST(ChooseSelectionFormats, OneOfEachKindInOrderOfPreference) {
 TEST(ReaderOverContent, DecodesTextHtmlUrisAndImages) {
   QStringEncoder utf16(QStringEncoder::Utf16LE);
   const QByteArray html16 = "\xFF\xFE" + QByteArray(utf16(QStringLiteral("<b>\u00e9t\u00e9</b>")));
-  ClipboardContent content{
-      {"UTF8_STRING", "STRING", "text/html", "image/png"},
-      {{"UTF8_STRING", QStringLiteral("\u00e9t\u00e9").toUtf8() + '\0'},
-       {"STRING", "ignored"},
-       {"text/html", html16},
-       {"image/png", "PNGBYTES"}}};
+  ClipboardContent content{{"UTF8_STRING", "STRING", "text/html", "image/png"},
+                           {{"UTF8_STRING", QStringLiteral("\u00e9t\u00e9").toUtf8() + '\0'},
+                            {"STRING", "ignored"},
+                            {"text/html", html16},
+                            {"image/png", "PNGBYTES"}}};
   std::unique_ptr<ClipboardReader> reader = readerOverContent(content);
   records::ClipboardState s = readClipboardFrom(*reader);
   EXPECT_EQ(s.text, QStringLiteral("\u00e9t\u00e9"));
@@ -73,10 +72,11 @@ TEST(ReaderOverContent, DecodesTextHtmlUrisAndImages) {
   EXPECT_FALSE(reader->ownImageFile());
 
   // Latin-1 STRING; a URI list with a comment, a file and a link; the text as a URI.
-  reader = readerOverContent({{"STRING", "text/uri-list", "image/png"},
-                              {{"STRING", "caf\xe9"},
-                               {"text/uri-list", "# copied\r\nfile:///tmp/a%20b\r\nhttps://x.org/\r\n"},
-                               {"image/png", "PNG"}}});
+  reader =
+      readerOverContent({{"STRING", "text/uri-list", "image/png"},
+                         {{"STRING", "caf\xe9"},
+                          {"text/uri-list", "# copied\r\nfile:///tmp/a%20b\r\nhttps://x.org/\r\n"},
+                          {"image/png", "PNG"}}});
   s = readClipboardFrom(*reader);
   EXPECT_EQ(s.text, QStringLiteral("caf\u00e9"));
   EXPECT_EQ(s.files, QStringList{"/tmp/a b"});
@@ -86,8 +86,8 @@ TEST(ReaderOverContent, DecodesTextHtmlUrisAndImages) {
   ASSERT_EQ(reader->itemCount(), 1);
   EXPECT_EQ(reader->item(0).readUri(), "https://example.org/x");
 
-  reader = readerOverContent(
-      {{"image/png", kOwnImageFormat}, {{"image/png", "PNG"}, {kOwnImageFormat, "Vellicor_1.png"}}});
+  reader = readerOverContent({{"image/png", kOwnImageFormat},
+                              {{"image/png", "PNG"}, {kOwnImageFormat, "Vellicor_1.png"}}});
   EXPECT_EQ(reader->ownImageFile(), "Vellicor_1.png");
 }
 
@@ -104,8 +104,8 @@ TEST(ReaderOverContent, HtmlAloneGivesItsPlainTextAsTheText) {
   EXPECT_NE(s.contentHash(), other.contentHash());
 
   // Markup without visible text stays without text.
-  EXPECT_FALSE(readClipboardFrom(*readerOverContent({{"text/html"}, {{"text/html", "<img>"}}}))
-                   .text);
+  EXPECT_FALSE(
+      readClipboardFrom(*readerOverContent({{"text/html"}, {{"text/html", "<img>"}}})).text);
 }
 
 }  // namespace
