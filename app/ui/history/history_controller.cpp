@@ -32,25 +32,11 @@ void HistoryController::onShownListChanged() {
   const int count = model_.count();
   const std::optional<records::ClipboardEntry> first = model_.entryAt(0);
   const std::optional<qint64> firstId = first ? std::optional<qint64>(first->id) : std::nullopt;
-  if (firstId != lastFirstId_ && awaitedTopHash_) {
-    // The capture of a card's copy moved its entry to the top: show it there.
-    const bool arrived = first && first->hash == *awaitedTopHash_;
-    awaitedTopHash_.reset();
-    if (arrived) {
-      emit scrollToTopRequested();
-    }
-    // Once more when the new card has grown to its height.
-    scrollWhenSettled_ = arrived;
-  }
   if (count != lastCount_ || firstId != lastFirstId_) {
     // A newer change restarts the period.
     animatingTimer_ = clock_.after(kAnimatingMs, [this] {
       animatingTimer_.reset();
       setListAnimating(false);
-      if (scrollWhenSettled_) {
-        scrollWhenSettled_ = false;
-        emit scrollToTopRequested();
-      }
     });
     setListAnimating(true);
   }
@@ -70,9 +56,7 @@ void HistoryController::copy(qint64 entryId) {
   if (!entry || entry->id < 0) {
     return;
   }
-  // Scrolled to the top also after a failed copy (the snack bar tells the failure), and again
-  // once the copy, captured, moved the entry to the top.
-  awaitedTopHash_ = entry->hash;
+  // Scrolled to the top also after a failed copy (the snack bar tells the failure).
   actions_.copyEntry(*entry).then(this, [this](bool) { emit scrollToTopRequested(); });
 }
 

@@ -51,8 +51,7 @@ class HistoryController : public QObject {
   bool listAnimating() const { return listAnimating_; }
   static QString backToTopText() { return QStringLiteral("Back to top"); }
 
-  // Click on a card: copy it back (the window stays), then back to the top of the list, and
-  // there again when the entry, captured anew, arrives at the top.
+  // Click on a card: copy it back (the window stays), then back to the top of the list.
   Q_INVOKABLE void copy(qint64 entryId);
   // The copy button: hide the window first, then copy.
   Q_INVOKABLE void copyAndHide(qint64 entryId);
@@ -82,9 +81,6 @@ class HistoryController : public QObject {
   bool listAnimating_ = false;
   std::optional<int> lastCount_;
   std::optional<qint64> lastFirstId_;
-  // The hash of the card copied last, until the next change of the first card.
-  std::optional<std::int64_t> awaitedTopHash_;
-  bool scrollWhenSettled_ = false;
   std::unique_ptr<clock::TimerHandle> nowTimer_;
   std::unique_ptr<clock::TimerHandle> animatingTimer_;
 };

@@ -331,45 +331,6 @@ TEST_F(HistoryPageTest, BackToTopWhenScrolledAndCancelWhileSearching) {
   EXPECT_TRUE(waitFor([&] { return list->property("contentY").toReal() == 0; }, 1000));
 }
 
-TEST_F(HistoryPageTest, ACopiedCardIsShownOnTopOnceItsCaptureMovedIt) {
-  QList<ClipboardEntry> many;
-  for (std::int64_t id = 30; id > 0; --id) {
-    many.append(text(id));
-  }
-  show(many);
-  list->setProperty("contentY", 900);
-  QQuickItem* clicked = nullptr;
-  for (int row = 0; row < 30 && clicked == nullptr; ++row) {
-    QQuickItem* item = card(row);
-    if (item != nullptr && item->isVisible() && item->y() > 920) {
-      clicked = item;
-    }
-  }
-  ASSERT_NE(clicked, nullptr);
-  const qint64 clickedId = clicked->property("entryId").toLongLong();
-  clickAt(clicked, {clicked->width() / 2, clicked->height() / 2});
-  ASSERT_EQ(copied, QList<qint64>{clickedId});
-  ASSERT_TRUE(waitFor([&] { return !view.rootObject()->property("showBackToTop").toBool(); }));
-
-  // Later the capture of the copy moves the entry to the top under a new id.
-  QList<ClipboardEntry> moved;
-  ClipboardEntry top = text(clickedId);
-  top.id = 31;
-  moved.append(top);
-  for (const ClipboardEntry& entry : many) {
-    if (entry.id != clickedId) {
-      moved.append(entry);
-    }
-  }
-  setHistory(moved);
-  ASSERT_TRUE(waitFor([&] { return card(0) && card(0)->property("entryId").toLongLong() == 31; }));
-  ASSERT_TRUE(waitFor([&] { return card(1) && card(0)->height() == card(1)->height(); }, 1500));
-  clock.advance(HistoryController::kAnimatingMs);  // the list's change is over
-  EXPECT_TRUE(waitFor([&] { return !view.rootObject()->property("showBackToTop").toBool(); }, 1000))
-      << "left at contentY " << list->property("contentY").toReal() << " over "
-      << list->property("originY").toReal();
-}
-
 TEST_F(HistoryPageTest, AgesTickWithTheThirtySecondClock) {
   show({text(2, {}, 59 * 60 + 40), text(1, {}, 3 * 86400)});
   model.setCurrentId(std::nullopt);
