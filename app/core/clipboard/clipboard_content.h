@@ -20,19 +20,26 @@ class ClipboardNotAnswered : public ClipboardError {
   using ClipboardError::ClipboardError;
 };
 
+// The most bytes of one value a read takes unless the caller asks for fewer.
+inline constexpr qsizetype kDefaultMaxValueBytes = qsizetype{128} * 1024 * 1024;
+
 // The raw content of the clipboard as one ownership of it held it: the formats its owner
 // offers (MIME types and X11 target names) and the bytes of the formats that were fetched.
+// A value larger than its format's `maxBytes` holds only its first `maxBytes` bytes and is
+// listed in `cut` with the size it is known to reach (more than the bytes taken).
 struct ClipboardContent {
   QStringList formats;
   QHash<QString, QByteArray> values;
+  QHash<QString, qint64> cut{};
 };
 
 // One thing to fetch: the first of `alternatives` that the owner offers and converts. When
 // `required` and the owner offers some of them but converts none, the read fails with
-// ClipboardNotAnswered.
+// ClipboardNotAnswered. No more than `maxBytes` bytes of the value are taken.
 struct WantedFormat {
   QStringList alternatives;
   bool required = false;
+  qsizetype maxBytes = kDefaultMaxValueBytes;
 };
 
 // Reads the system clipboard's raw content away from the UI thread.

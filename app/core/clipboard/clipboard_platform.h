@@ -36,6 +36,14 @@ class ClipboardItem {
   virtual bool canProvideHtml() const = 0;
 };
 
+// A value on the clipboard that was larger than the reader takes of it.
+struct OversizeValue {
+  QString format;     // the format it was offered in
+  qint64 size = 0;    // its size in bytes as its owner gave it
+  bool kept = false;  // its start is part of the content read; else it was left out
+  friend bool operator==(const OversizeValue&, const OversizeValue&) = default;
+};
+
 // The clipboard's content at the time the reader was made, as items.
 class ClipboardReader {
  public:
@@ -48,6 +56,8 @@ class ClipboardReader {
   // The file name of the stored image, when this program itself put that image on the
   // clipboard (the runner's image copy marks it so).
   virtual std::optional<QString> ownImageFile() const { return std::nullopt; }
+  // The values that were too large to be read whole.
+  virtual QList<OversizeValue> oversizeValues() const { return {}; }
 };
 
 // One item to write: any of plain text, HTML and one file URI.

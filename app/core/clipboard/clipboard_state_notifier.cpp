@@ -48,6 +48,7 @@ class ClipboardStateNotifier::Run : public std::enable_shared_from_this<Run> {
                                   history::takeResult(done);
                               snapshot = readClipboardFrom(*reader);
                               self->ownImageFile_ = reader->ownImageFile();
+                              self->oversize_ = reader->oversizeValues();
                             } catch (const ClipboardNotAnswered& error) {
                               unanswered = QString::fromStdString(error.what());
                             } catch (const std::exception& error) {
@@ -77,6 +78,15 @@ class ClipboardStateNotifier::Run : public std::enable_shared_from_this<Run> {
     if (!action_.force && isUnchanged(snapshot, current_)) {
       finish(current_);
       return;
+    }
+    for (const OversizeValue& value : oversize_) {
+      log().warning(QStringLiteral("Clipboard %1 of at least %2 bytes is too large: %3")
+                        .arg(value.format)
+                        .arg(value.size)
+                        .arg(value.kept
+                                 ? QStringLiteral("only its first %1 characters are recorded")
+                                       .arg(records::kMaxEntryTextLength)
+                                 : QStringLiteral("it is not recorded")));
     }
     log().info(QStringLiteral("Clipboard state: ") + snapshot.logString());
     if (!snapshot.files.isEmpty()) {
@@ -160,6 +170,7 @@ class ClipboardStateNotifier::Run : public std::enable_shared_from_this<Run> {
   ReadClipboardAction action_;
   ClipboardState snapshot_;
   std::optional<QString> ownImageFile_;
+  QList<OversizeValue> oversize_;
   QPromise<ClipboardState> promise_;
 };
 

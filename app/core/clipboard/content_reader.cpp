@@ -1,5 +1,6 @@
 #include "core/clipboard/content_reader.h"
 
+#include "core/records/clipboard_entry.h"
 #include "core/records/clipboard_image_format.h"
 
 #include <QStringDecoder>
@@ -24,6 +25,11 @@ const QString kPng = QStringLiteral("image/png");
 QString imageMimeType(ClipboardImageFormat format) {
   return QStringLiteral("image/") + records::imageFormatName(format);
 }
+
+// UTF-8 takes at most three bytes per UTF-16 code unit, so this much of a text always holds
+// more than an entry keeps.
+constexpr qsizetype kMaxTextBytes = 4 * records::kMaxEntryTextLength;
+constexpr qsizetype kMaxHtmlBytes = qsizetype{32} * 1024 * 1024;
 
 QByteArray withoutTrailingNuls(QByteArray bytes) {
   while (!bytes.isEmpty() && bytes.back() == '\0') {
@@ -99,7 +105,13 @@ class ContentReader : public ClipboardReader {
     bool hasText = false;
     for (const QString& format : kUtf8TextFormats) {
       if (content_.values.contains(format)) {
-        text_ = QString::fromUtf8(withoutTrailingNuls(content_.values.value(format)));
+        if (content_.cut.contains(format)) {
+          // A stateful decoder keeps back a character the cut split.
+          QStringDecoder decoder(QStringDecoder::Utf8);
+          text_ = decoder(content_.values.value(format));
+        } else {
+          text_ = QString::fromUtf8(withoutTrailingNuls(content_.values.value(format)));
+        }
         hasText = true;
         break;
       }
@@ -107,6 +119,14 @@ class ContentReader : public ClipboardReader {
     if (!hasText && content_.values.contains(kLatin1Text)) {
       text_ = QString::fromLatin1(withoutTrailingNuls(content_.values.value(kLatin1Text)));
       hasText = true;
+    }
+    // Cut markup, images and file lists are left out whole; a cut text keeps its start.
+    for (auto it = content_.cut.cbegin(); it != content_.cut.cend(); ++it) {
+      const bool text = kUtf8TextFormats.contains(it.key()) || it.key() == kLatin1Text;
+      oversize_.append({it.key(), it.value(), text});
+      if (!text) {
+        content_.values.remove(it.key());
+      }
     }
     const bool hasHtml = content_.values.contains(kHtml);
     if (hasHtml) {
@@ -149,6 +169,7 @@ class ContentReader : public ClipboardReader {
   QString readPlainText() override { return text_; }
   QString readHtml() override { return html_; }
   std::optional<QString> ownImageFile() const override { return ownImageFile_; }
+  QList<OversizeValue> oversizeValues() const override { return oversize_; }
 
  private:
   ClipboardContent content_;
@@ -156,14 +177,15 @@ class ContentReader : public ClipboardReader {
   QString text_;
   QString html_;
   std::optional<QString> ownImageFile_;
+  QList<OversizeValue> oversize_;
 };
 
 }  // namespace
 
 QList<WantedFormat> chooseSelectionFormats(const QStringList& offered) {
   QList<WantedFormat> wanted;
-  wanted.append({kUtf8TextFormats + QStringList{kLatin1Text}, true});
-  wanted.append({{kHtml}, true});
+  wanted.append({kUtf8TextFormats + QStringList{kLatin1Text}, true, kMaxTextBytes});
+  wanted.append({{kHtml}, true, kMaxHtmlBytes});
   wanted.append({{kUriList}, true});
   const QString own = QLatin1String(kOwnImageFormat);
   if (offered.contains(own)) {

@@ -23,6 +23,7 @@ namespace vellicor::platform::linux_desktop {
 using clipboard::ClipboardContent;
 using clipboard::ClipboardError;
 using clipboard::ClipboardNotAnswered;
+using clipboard::kDefaultMaxValueBytes;
 using clipboard::WantedFormat;
 using Clock = std::chrono::steady_clock;
 
@@ -31,6 +32,9 @@ namespace {
 constexpr int kOwnerCheckMs = 50;  // how often a wait looks whether the selection moved on
 constexpr int kMaxRestarts = 5;
 constexpr std::size_t kWindows = 8;
+constexpr std::uint32_t kMaxPropertyUnits = 0x1fffffff;  // 32-bit units of one property read
+constexpr qsizetype kMaxPieceBytes = qsizetype{64} * 1024 * 1024;
+constexpr qint64 kMaxDrainBytes = qint64{2} * 1024 * 1024 * 1024;
 
 struct FreeDeleter {
   void operator()(void* p) const { std::free(p); }
@@ -40,6 +44,13 @@ using XcbReply = std::unique_ptr<T, FreeDeleter>;
 
 // The selection changed hands while it was read.
 struct OwnerChanged {};
+
+// One converted value: its bytes, and the size it is known to reach when it was larger than
+// the bytes taken.
+struct Value {
+  QByteArray bytes;
+  std::optional<qint64> cutFrom;
+};
 
 }  // namespace
 
@@ -77,11 +88,7 @@ class X11SelectionReader::Connection {
       xfixesEvent_ = xfixes->first_event;  // XFixesSelectionNotify is its event 0
     }
     for (xcb_window_t& window : windows_) {
-      window = xcb_generate_id(c_);
-      const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-      xcb_create_window(c_, XCB_COPY_FROM_PARENT, window, root_, 0, 0, 1, 1, 0,
-                        XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
-                        &events);
+      window = createWindow();
     }
     xcb_flush(c_);
   }
@@ -177,17 +184,18 @@ class X11SelectionReader::Connection {
     }
     // A window of its own for each try: answers that a slow owner sends to an earlier try
     // land elsewhere.
-    window_ = windows_[nextWindow_++ % windows_.size()];
+    windowIndex_ = nextWindow_++ % windows_.size();
+    window_ = windows_[windowIndex_];
     ClipboardContent content;
-    const std::optional<QByteArray> offered = convert(targets_);
+    const std::optional<Value> offered = convert(targets_, kDefaultMaxValueBytes);
     if (!offered) {
       throw ClipboardNotAnswered("The clipboard owner gave no formats");
     }
-    content.formats = atomNames(atomsIn(*offered));
+    content.formats = atomNames(atomsIn(offered->bytes));
     std::optional<QByteArray> stampBefore;
     const bool stamped = content.formats.contains(QStringLiteral("TIMESTAMP"));
     if (stamped) {
-      stampBefore = convert(timestamp_);
+      stampBefore = stamp();
     }
     for (const WantedFormat& wanted : choose(content.formats)) {
       bool offeredAny = false;
@@ -196,8 +204,11 @@ class X11SelectionReader::Connection {
           continue;
         }
         offeredAny = true;
-        if (std::optional<QByteArray> bytes = convert(atom(name))) {
-          content.values.insert(name, *bytes);
+        if (std::optional<Value> value = convert(atom(name), wanted.maxBytes)) {
+          content.values.insert(name, value->bytes);
+          if (value->cutFrom) {
+            content.cut.insert(name, *value->cutFrom);
+          }
           break;
         }
       }
@@ -209,7 +220,7 @@ class X11SelectionReader::Connection {
                                    " but gave nothing");
       }
     }
-    if (owner() != owner_ || (stamped && convert(timestamp_) != stampBefore)) {
+    if (owner() != owner_ || (stamped && stamp() != stampBefore)) {
       throw OwnerChanged{};
     }
     return content;
@@ -221,8 +232,36 @@ class X11SelectionReader::Connection {
     return atoms;
   }
 
-  // Asks the owner to convert the selection to `target`; its bytes, or none when it refused.
-  std::optional<QByteArray> convert(xcb_atom_t target) {
+  xcb_window_t createWindow() {
+    const xcb_window_t window = xcb_generate_id(c_);
+    const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(c_, XCB_COPY_FROM_PARENT, window, root_, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+                      &events);
+    return window;
+  }
+
+  // Puts a new window in place of the current one. An owner still sending pieces of a value
+  // we stopped taking waits on the old window, which is gone; nothing of it reaches later
+  // requests.
+  void replaceWindow() {
+    xcb_destroy_window(c_, window_);
+    window_ = createWindow();
+    windows_[windowIndex_] = window_;
+    xcb_flush(c_);
+  }
+
+  std::optional<QByteArray> stamp() {
+    std::optional<Value> value = convert(timestamp_, kDefaultMaxValueBytes);
+    if (!value) {
+      return std::nullopt;
+    }
+    return value->bytes;
+  }
+
+  // Asks the owner to convert the selection to `target`; its value (no more than `maxBytes`
+  // bytes of it), or none when it refused.
+  std::optional<Value> convert(xcb_atom_t target, qsizetype maxBytes) {
     xcb_delete_property(c_, window_, property_);
     xcb_convert_selection(c_, window_, clipboard_, target, property_, XCB_CURRENT_TIME);
     xcb_flush(c_);
@@ -239,13 +278,30 @@ class X11SelectionReader::Connection {
       return std::nullopt;
     }
     xcb_atom_t type = XCB_ATOM_NONE;
-    QByteArray bytes = takeProperty(notify->property, type);
+    qint64 left = 0;
+    Value value;
+    value.bytes = takeProperty(notify->property, type, maxBytes, left);
     if (type != incr_) {
-      return bytes;
+      if (value.bytes.size() + left > maxBytes) {
+        value.cutFrom = value.bytes.size() + left;
+        value.bytes.truncate(maxBytes);
+      }
+      return value;
     }
     // INCR: the owner writes the value in pieces, each after we deleted the last; an empty
-    // piece ends it.
-    QByteArray whole;
+    // piece ends it. The first answer holds the size it announces (at least the value's).
+    // Pieces beyond `maxBytes` are taken and dropped, so that the owner finishes the transfer
+    // (many owners answer nothing else meanwhile); past kMaxDrainBytes the rest is left with
+    // the owner.
+    qint64 announced = 0;
+    if (value.bytes.size() >= 4) {
+      std::uint32_t lowerBound = 0;
+      std::memcpy(&lowerBound, value.bytes.constData(), sizeof lowerBound);
+      announced = lowerBound;
+    }
+    QByteArray& whole = value.bytes;
+    whole.clear();
+    qint64 total = 0;
     for (;;) {
       waitFor([&](const xcb_generic_event_t* e) {
         if ((e->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) {
@@ -255,23 +311,37 @@ class X11SelectionReader::Connection {
         return p->window == window_ && p->atom == notify->property &&
                p->state == XCB_PROPERTY_NEW_VALUE;
       });
-      const QByteArray piece = takeProperty(notify->property, type);
-      if (piece.isEmpty()) {
-        return whole;
+      // A piece is at most what the server takes in one request.
+      const QByteArray piece = takeProperty(notify->property, type, kMaxPieceBytes, left);
+      if (piece.isEmpty() && left == 0) {
+        if (total > maxBytes) {
+          value.cutFrom = total;
+        }
+        return value;
       }
-      whole += piece;
+      total += piece.size() + left;
+      whole += piece.left(maxBytes - whole.size());
+      if (left > 0 || total > kMaxDrainBytes) {
+        value.cutFrom = std::max(announced, total);
+        replaceWindow();
+        return value;
+      }
     }
   }
 
-  // Reads and deletes the property on the requestor window.
-  QByteArray takeProperty(xcb_atom_t property, xcb_atom_t& type) {
+  // Reads the property on the requestor window, at most `maxBytes` of it (rounded up to whole
+  // 32-bit units), and deletes it when it was read whole; `left` is what remained unread.
+  QByteArray takeProperty(xcb_atom_t property, xcb_atom_t& type, qsizetype maxBytes, qint64& left) {
+    const auto units = static_cast<std::uint32_t>(
+        std::min<qint64>((static_cast<qint64>(maxBytes) + 4) / 4, qint64{kMaxPropertyUnits}));
     XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        c_, xcb_get_property(c_, 1, window_, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 0x1fffffff),
+        c_, xcb_get_property(c_, 1, window_, property, XCB_GET_PROPERTY_TYPE_ANY, 0, units),
         nullptr));
     if (!reply) {
       throw ClipboardError("The clipboard owner's answer could not be read");
     }
     type = reply->type;
+    left = reply->bytes_after;
     const int length = xcb_get_property_value_length(reply.get());
     return QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())), length);
   }
@@ -319,6 +389,7 @@ class X11SelectionReader::Connection {
   xcb_window_t root_;
   std::array<xcb_window_t, kWindows> windows_{};
   std::size_t nextWindow_ = 0;
+  std::size_t windowIndex_ = 0;
   xcb_atom_t clipboard_ = XCB_ATOM_NONE;
   xcb_atom_t targets_ = XCB_ATOM_NONE;
   xcb_atom_t timestamp_ = XCB_ATOM_NONE;

@@ -16,6 +16,8 @@ namespace vellicor::platform::linux_desktop {
 // after: when it changed hands in between, the read starts over (at most five times). A
 // request the owner leaves unanswered for `timeoutMs` (counted from the last sign of
 // progress) fails the read with ClipboardNotAnswered, as does a refused required format.
+// Of each value no more than its format's `maxBytes` is kept (a cut value is listed in
+// `ClipboardContent::cut`).
 // Reads run one at a time; the object may be destroyed on the UI thread with a read pending
 // (it ends within a few milliseconds).
 class X11SelectionReader : public clipboard::ClipboardContentSource {

@@ -26,6 +26,7 @@ struct FakeContent {
   QString plainText;
   QString html;
   std::optional<QString> ownImageFile{};
+  QList<OversizeValue> oversize{};  // as if these values had been too large to read whole
 };
 
 // An in-memory clipboard for tests. `failReads` makes that many next reader() calls throw;
@@ -137,6 +138,7 @@ class FakeClipboard : public ClipboardPlatform {
     QString readPlainText() override { return content_.plainText; }
     QString readHtml() override { return content_.html; }
     std::optional<QString> ownImageFile() const override { return content_.ownImageFile; }
+    QList<OversizeValue> oversizeValues() const override { return content_.oversize; }
 
    private:
     FakeContent content_;

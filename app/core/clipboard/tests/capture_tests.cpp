@@ -291,6 +291,53 @@ TEST_F(CaptureTest, TextCapKeepsSurrogatePairsWhole) {
   EXPECT_EQ(*history.value()[0].text, QString(cap - 1, 'd'));
 }
 
+TEST_F(CaptureTest, OversizeValuesAreNamedInOneWarningAndNeverRecordedEmpty) {
+  const qsizetype cap = records::kMaxEntryTextLength;
+  struct Case {
+    const char* name;
+    QString text;  // what the reader kept
+    bool image;
+    OversizeValue value;
+    std::optional<QString> recorded;  // the new entry's text, none: no entry
+  };
+  const QList<Case> cases = {
+      {"text cut by the reader",
+       QString(cap + 5000, 'a'),
+       false,
+       {"UTF8_STRING", 629145600, true},
+       QString(cap, 'a')},
+      {"image left out, text kept", "caption", true, {"image/png", 300000000, false}, "caption"},
+      {"image left out, nothing else", {}, true, {"image/png", 300000001, false}, std::nullopt},
+  };
+  start();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log.clear();
+    const qsizetype entries = history.value().size();
+    FakeItem item;
+    item.plainText = !c.text.isEmpty();
+    FakeContent content{{item}, c.text, {}};
+    content.oversize = {c.value};
+    clipboard.set(content);
+    const ClipboardState state = capture->value();
+    EXPECT_EQ(logged("WARNING"), 1);
+    EXPECT_EQ(logged(QStringLiteral("WARNING Clipboard %1 of at least %2 bytes is too large")
+                         .arg(c.value.format)
+                         .arg(c.value.size)),
+              1)
+        << log.join('\n').left(500).toStdString();
+    if (c.recorded) {
+      ASSERT_EQ(history.value().size(), entries + 1);
+      EXPECT_EQ(history.value()[0].text, c.recorded);
+      EXPECT_EQ(state.historyId, history.value()[0].id);
+    } else {
+      EXPECT_EQ(history.value().size(), entries);
+      EXPECT_TRUE(state.isClipboardEmpty());
+    }
+    copyText("between");  // the next case is a change
+  }
+}
+
 TEST_F(CaptureTest, HtmlDroppedWithoutPreserveFormatting) {
   settings.preserveFormatting = false;
   start();

@@ -1,7 +1,10 @@
 #include "core/clipboard/content_reader.h"
 #include "core/clipboard/read_clipboard.h"
+#include "core/records/clipboard_entry.h"
 
 #include <QStringEncoder>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -89,6 +92,35 @@ TEST(ReaderOverContent, DecodesTextHtmlUrisAndImages) {
   reader = readerOverContent({{"image/png", kOwnImageFormat},
                               {{"image/png", "PNG"}, {kOwnImageFormat, "Vellicor_1.png"}}});
   EXPECT_EQ(reader->ownImageFile(), "Vellicor_1.png");
+}
+
+TEST(ReaderOverContent, CutValuesKeepTheTextsStartAndLeaveTheRestOut) {
+  // The text cap fits in the text's byte bound however the text is encoded.
+  for (const WantedFormat& w : chooseSelectionFormats({})) {
+    if (w.alternatives.contains("UTF8_STRING")) {
+      EXPECT_GT(w.maxBytes / 3, records::kMaxEntryTextLength);
+      EXPECT_LT(w.maxBytes, kDefaultMaxValueBytes);
+    }
+  }
+  // The cut splits the last character ("\u00e9" is two bytes).
+  const QByteArray cutText = QByteArray(10, 'a') + QByteArray("\xc3");
+  ClipboardContent content{
+      {"UTF8_STRING", "text/html", "image/png"},
+      {{"UTF8_STRING", cutText}, {"text/html", "<p>aaaa"}, {"image/png", "PNG start"}},
+      {{"UTF8_STRING", 600000000}, {"text/html", 700000000}, {"image/png", 800000000}}};
+  std::unique_ptr<ClipboardReader> reader = readerOverContent(content);
+  const records::ClipboardState s = readClipboardFrom(*reader);
+  EXPECT_EQ(s.text, QString(10, 'a'));
+  EXPECT_FALSE(s.html);
+  EXPECT_FALSE(s.image);
+  QList<OversizeValue> oversize = reader->oversizeValues();
+  std::sort(oversize.begin(), oversize.end(),
+            [](const OversizeValue& a, const OversizeValue& b) { return a.size < b.size; });
+  EXPECT_EQ(oversize, (QList<OversizeValue>{{"UTF8_STRING", 600000000, true},
+                                            {"text/html", 700000000, false},
+                                            {"image/png", 800000000, false}}));
+  EXPECT_TRUE(
+      readerOverContent({{"UTF8_STRING"}, {{"UTF8_STRING", "a"}}})->oversizeValues().isEmpty());
 }
 
 TEST(ReaderOverContent, HtmlAloneGivesItsPlainTextAsTheText) {

@@ -1,5 +1,6 @@
 // The selection reader against owners of other programs: xclip (a large value comes in INCR
-// pieces), an owner that never answers, and one that is replaced while a read waits on it.
+// pieces), an owner that never answers, one that is replaced while a read waits on it, and
+// values larger than the reader takes.
 #include "selection/x11_selection_reader.h"
 #include "testing/wait_until.h"
 
@@ -62,6 +63,72 @@ TEST_F(SelectionReaderTest, ReadsTargetsAndALargeValueInPieces) {
   EXPECT_TRUE(content.formats.contains(QStringLiteral("UTF8_STRING")));
   ASSERT_EQ(content.values.value(QStringLiteral("UTF8_STRING")).size(), large.size());
   EXPECT_EQ(content.values.value(QStringLiteral("UTF8_STRING")), large);
+}
+
+// The owner helper holding the clipboard with `text`, once it holds it.
+std::unique_ptr<QProcess> ownWithHelper(const QString& text) {
+  auto owner = std::make_unique<QProcess>();
+  owner->start(QStringLiteral(SELECTION_OWNER_EXE), {QStringLiteral("--text"), text});
+  EXPECT_TRUE(owner->waitForReadyRead(5000));
+  return owner;
+}
+
+TEST_F(SelectionReaderTest, TakesNoMoreThanTheBoundOfAValue) {
+  const qsizetype mib = 1024 * 1024;
+  QByteArray large(3 * mib, 'x');
+  for (qsizetype i = 0; i < large.size(); i += 4096) {
+    large[i] = static_cast<char>('a' + (i / 4096) % 26);
+  }
+  const QByteArray direct(5000, 'd');  // small enough to be sent in one property
+  struct Case {
+    const char* name;
+    bool incr;  // served by xclip in pieces, else by the owner helper at once
+    QByteArray value;
+    qsizetype bound;
+    bool cut;
+  };
+  const Case cases[] = {
+      {"in pieces, three times the bound", true, large, mib, true},
+      {"in pieces, exactly the bound", true, large.left(mib), mib, false},
+      {"at once, five times the bound", false, direct, 1000, true},
+      {"at once, exactly the bound", false, direct, 5000, false},
+  };
+  const auto reader = X11SelectionReader::open();
+  ASSERT_NE(reader, nullptr);
+  std::unique_ptr<QProcess> owner = ownWithHelper(QStringLiteral("start"));
+  const auto replaceOwner = [&](const QString& text) {
+    std::unique_ptr<QProcess> next = ownWithHelper(text);
+    owner->waitForFinished(3000);  // it lost the clipboard
+    owner = std::move(next);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.incr) {
+      copyWithXclip(c.value);
+      ASSERT_TRUE(owner->waitForFinished(3000));  // xclip holds the clipboard
+    } else {
+      replaceOwner(QString::fromLatin1(c.value));
+    }
+    const qsizetype bound = c.bound;
+    const ClipboardContent content = await(reader->read([bound](const QStringList&) {
+      return QList<WantedFormat>{{{QStringLiteral("UTF8_STRING")}, true, bound}};
+    }));
+    const QByteArray got = content.values.value(QStringLiteral("UTF8_STRING"));
+    if (c.cut) {
+      EXPECT_EQ(got.size(), c.bound);
+      EXPECT_EQ(got, c.value.left(c.bound));
+      EXPECT_EQ(content.cut.value(QStringLiteral("UTF8_STRING")), c.value.size());
+    } else {
+      EXPECT_EQ(got, c.value);
+      EXPECT_TRUE(content.cut.isEmpty());
+    }
+    // Nothing of a cut value reaches a later read.
+    replaceOwner(QStringLiteral("after ") + c.name);
+    EXPECT_EQ(await(reader->read(text)).values.value(QStringLiteral("UTF8_STRING")),
+              "after " + QByteArray(c.name));
+  }
+  owner->kill();
+  owner->waitForFinished(3000);
 }
 
 TEST_F(SelectionReaderTest, ASilentOwnerTimesOutAndAReplacedOneIsReadAfresh) {
