@@ -87,6 +87,9 @@ class Owner {
       if (now >= until) {
         return true;
       }
+      if (XPending(d_) > 0) {
+        continue;  // read off the socket while answering: select() would not see it
+      }
       auto next = until;
       if (!pending_.empty() && pending_.front().due < next) {
         next = pending_.front().due;
