@@ -38,6 +38,17 @@ void copyWithXclip(const QByteArray& data) {
   xclip.write(data);
   xclip.closeWriteChannel();
   ASSERT_TRUE(xclip.waitForFinished(5000));
+  // The copy that serves the clipboard runs on in the background and may not hold it yet.
+  testing::waitUntil(
+      [&] {
+        QProcess targets;
+        targets.start(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
+                                                QStringLiteral("clipboard"), QStringLiteral("-t"),
+                                                QStringLiteral("TARGETS")});
+        return targets.waitForFinished(1000) && targets.exitCode() == 0 &&
+               targets.readAllStandardOutput().contains("UTF8_STRING");
+      },
+      5000);
 }
 
 ClipboardContent await(QFuture<ClipboardContent> future, int ms = 10000) {
