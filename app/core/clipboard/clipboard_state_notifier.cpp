@@ -90,7 +90,8 @@ class ClipboardStateNotifier::Run : public std::enable_shared_from_this<Run> {
     }
     log().info(QStringLiteral("Clipboard state: ") + snapshot.logString());
     if (!snapshot.files.isEmpty()) {
-      log().log(logging::Level::all, QStringLiteral("Clipboard files: ") + snapshot.filesLogString());
+      log().log(logging::Level::all,
+                QStringLiteral("Clipboard files: ") + snapshot.filesLogString());
     }
     if (snapshot.isClipboardEmpty()) {
       finish(snapshot);

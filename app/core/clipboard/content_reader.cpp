@@ -55,18 +55,6 @@ QString decodeHtml(const QByteArray& bytes) {
   return QString::fromUtf8(withoutTrailingNuls(bytes));
 }
 
-std::optional<QString> absoluteUri(const QString& text) {
-  const QString trimmed = text.trimmed();
-  if (trimmed.isEmpty() || trimmed.size() > 2048) {
-    return std::nullopt;
-  }
-  const QUrl url(trimmed, QUrl::StrictMode);
-  if (!url.isValid() || url.isRelative()) {
-    return std::nullopt;
-  }
-  return trimmed;
-}
-
 class ContentItem : public ClipboardItem {
  public:
   ContentItem(const ClipboardContent* content, bool carriesContent)
@@ -181,6 +169,18 @@ class ContentReader : public ClipboardReader {
 };
 
 }  // namespace
+
+std::optional<QString> absoluteUri(const QString& text) {
+  const QString trimmed = text.trimmed();
+  if (trimmed.isEmpty() || trimmed.size() > 2048) {
+    return std::nullopt;
+  }
+  const QUrl url(trimmed, QUrl::StrictMode);
+  if (!url.isValid() || url.isRelative()) {
+    return std::nullopt;
+  }
+  return trimmed;
+}
 
 QList<WantedFormat> chooseSelectionFormats(const QStringList& offered) {
   QList<WantedFormat> wanted;

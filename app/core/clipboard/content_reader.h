@@ -3,6 +3,7 @@
 #include "core/clipboard/clipboard_content.h"
 
 #include <memory>
+#include <optional>
 
 namespace vellicor::clipboard {
 
@@ -16,6 +17,9 @@ inline constexpr char kOwnImageFormat[] = "application/x-vellicor-image-file";
 // png that is offered, or image/png (the stored file's own bytes) when the mark is offered.
 // Text, HTML and URIs are required. Of the text no more than 4 MiB is taken, of HTML 32 MiB.
 QList<WantedFormat> chooseSelectionFormats(const QStringList& offered);
+
+// The text, trimmed, when it is one absolute URI of at most 2048 characters.
+std::optional<QString> absoluteUri(const QString& text);
 
 // A reader over fetched content: the text decoded (STRING as Latin-1, the others as UTF-8),
 // the HTML decoded (UTF-16 when it starts with a byte-order mark or looks like UTF-16LE, else

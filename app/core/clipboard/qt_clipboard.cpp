@@ -59,18 +59,6 @@ class QtItem : public ClipboardItem {
   bool carriesContent_;
 };
 
-std::optional<QString> absoluteUri(const QString& text) {
-  const QString trimmed = text.trimmed();
-  if (trimmed.isEmpty() || trimmed.size() > 2048) {
-    return std::nullopt;
-  }
-  const QUrl url(trimmed, QUrl::StrictMode);
-  if (!url.isValid() || url.isRelative()) {
-    return std::nullopt;
-  }
-  return trimmed;
-}
-
 class QtReader : public ClipboardReader {
  public:
   explicit QtReader(QClipboard* clipboard) {
