@@ -22,6 +22,7 @@
 #include "i18n/translation_scope.h"
 #include "platform/channel/local_messenger.h"
 #include "securestore/secret_service_store.h"
+#include "selection/x11_selection_reader.h"
 #include "ui/about/licence_list.h"
 #include "ui/about/version_provider.h"
 #include "ui/history/card_texts.h"
@@ -119,7 +120,11 @@ InitAppSteps AppContainer::startupSteps() {
     systemLocales_ = std::make_unique<i18n::QtSystemLocaleSource>();
     languages_ =
         std::make_unique<i18n::TranslationRegistry>(i18n::loadLanguageData, systemLocales_.get());
-    clipboard_ = std::make_unique<clipboard::QtClipboard>();
+    // On X11 the clipboard is read on a connection of its own, off the UI thread.
+    clipboard_ = std::make_unique<clipboard::QtClipboard>(
+        QGuiApplication::platformName() == QStringLiteral("xcb")
+            ? platform::linux_desktop::X11SelectionReader::open()
+            : nullptr);
     if (host_) {
       runner_ = std::make_unique<runner_api::WindowsChannelClient>(host_->messenger());
     } else {

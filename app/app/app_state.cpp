@@ -62,6 +62,9 @@ void AppState::startCapture() {
 }
 
 QFuture<void> AppState::initialized() const {
+  if (!clipboardState_->initialReadDispatched()) {
+    return QtFuture::makeReadyFuture();  // the first read waits for the views
+  }
   QFuture<records::ClipboardState> read = clipboardState_->initialRead();
   return read.then([](records::ClipboardState) {}).onFailed([] {});
 }

@@ -53,8 +53,9 @@ struct StateServices {
 };
 
 // The single owner of the application's state: one notifier per provider, built from the
-// start-up overrides, with no observers. Capture starts reading the clipboard when the
-// container is built and watches it from startCapture() on. UI thread only.
+// start-up overrides, with no observers. Capture reads the clipboard and watches it from
+// startCapture() on (or from the container's building when the views are already up). UI
+// thread only.
 class AppState {
  public:
   AppState(StateOverrides overrides, StateServices services);
@@ -62,9 +63,11 @@ class AppState {
   AppState(const AppState&) = delete;
   AppState& operator=(const AppState&) = delete;
 
-  // Starts reporting clipboard changes to the clipboard-state notifier.
+  // Starts reporting clipboard changes to the clipboard-state notifier and captures what the
+  // clipboard holds now.
   void startCapture();
-  // Finishes once the first clipboard read has been handled (never fails).
+  // Finishes once a first clipboard read made while building has been handled (never fails;
+  // at once when the views are not up yet).
   QFuture<void> initialized() const;
 
   persistence::PersistenceService& persistenceProvider() const { return *persistence_; }

@@ -41,6 +41,8 @@ class AppContainerTest : public ::testing::Test {
     ASSERT_TRUE(data_.isValid());
     qputenv("XDG_DATA_HOME", data_.path().toUtf8());
     window_.resize(400, 600);
+    // The start captures what is on the clipboard: nothing an earlier test copied.
+    QGuiApplication::clipboard()->clear();
   }
 
   QString supportDir() const { return QDir(data_.path()).filePath("vellicor"); }

@@ -252,6 +252,8 @@ TEST_F(DesktopSession, ADayWithTheHistory) {
   // The paste put the pasted entry back on top, over the one the click copied back.
   EXPECT_EQ(stored[0].text.value_or(QString()).toStdString(), secret.toStdString());
   EXPECT_EQ(stored[1].text.value_or(QString()).toStdString(), pasted.toStdString());
+  // The HTML-only copy holds the text its HTML shows.
+  EXPECT_EQ(stored[2].text, QStringLiteral("An HTML snippet"));
   EXPECT_EQ(stored[3].filePaths(),
             QStringList({QStringLiteral("/etc/hostname"), QStringLiteral("/tmp")}));
   EXPECT_TRUE(stored[4].imageFile.has_value());

@@ -39,6 +39,9 @@ class HistoryToolsTest : public ::testing::Test {
     ASSERT_TRUE(data_.isValid());
     qputenv("XDG_DATA_HOME", data_.path().toUtf8());
     window_.setGeometry(0, 0, 400, 700);
+    // The start captures what is on the clipboard, and a drop of an earlier test left its
+    // files there: each test starts with only the cards it adds.
+    QGuiApplication::clipboard()->clear();
     container_ = std::make_unique<AppContainer>(QStringList{}, &host_);
     QFuture<void> started = container_->start();
     ASSERT_TRUE(waitFor([&] { return started.isFinished(); }));

@@ -170,14 +170,18 @@ TEST(VellicorAtRest, ImagesEncryptedNoCoreDumpsAndAnUnforgeableLog) {
   const QString images = QDir(data.path()).filePath("vellicor/images");
   const QByteArray png = redPng();
 
+  // The start captures what the clipboard holds (an earlier test's copy, or this text when
+  // xclip took the clipboard first): the copies below are counted once this text is in.
+  copyWithXclip("there at the start", "UTF8_STRING");
   Vellicor app(data.path(), runtime, {"-v"});
   ASSERT_TRUE(app.waitForOutput("Start-up complete")) << app.output().toStdString();
   EXPECT_EQ(
       app.output().count("[PersistenceService] History box \"history_enc\" is open (encrypted"), 1)
       << app.output().toStdString();
   EXPECT_EQ(coreLimits(app.pid()), QStringList({"0", "0"}));
+  ASSERT_TRUE(app.waitForOutput("Clipboard state: ClipboardState(text: 18 B"))
+      << app.output().toStdString();
 
-  // What an earlier test left on the clipboard may be read at start: count from here.
   const int states = static_cast<int>(app.output().count("Clipboard state:"));
   copyWithXclip(png, "image/png");
   ASSERT_TRUE(app.waitForOutput("Clipboard state:", states + 1)) << app.output().toStdString();

@@ -25,7 +25,8 @@ QString capText(const QString& text) {
 QFuture<std::optional<std::int64_t>> addToHistory(CaptureServices& services,
                                                   const ClipboardState& state,
                                                   const std::optional<QString>& appName,
-                                                  std::weak_ptr<void> alive) {
+                                                  std::weak_ptr<void> alive,
+                                                  std::optional<std::int64_t> hash) {
   using Result = std::optional<std::int64_t>;
   if (state.isClipboardEmpty()) {
     return history::readyFuture<Result>(std::nullopt);
@@ -45,7 +46,7 @@ QFuture<std::optional<std::int64_t>> addToHistory(CaptureServices& services,
   }
   const QDateTime now = services.clock.now();
   action.timestamp = now.toUTC();
-  action.hash = state.contentHash();
+  action.hash = hash.value_or(state.contentHash());
   action.text = state.text;
   action.html = settings.preserveFormatting ? state.html : std::nullopt;
   if (action.text && action.text->size() > records::kMaxEntryTextLength) {

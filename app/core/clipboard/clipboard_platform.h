@@ -3,6 +3,7 @@
 #include "core/records/clipboard_image_format.h"
 
 #include <QByteArray>
+#include <QFuture>
 #include <QList>
 #include <QString>
 
@@ -35,6 +36,14 @@ class ClipboardItem {
   virtual bool canProvideHtml() const = 0;
 };
 
+// A value on the clipboard that was larger than the reader takes of it.
+struct OversizeValue {
+  QString format;     // the format it was offered in
+  qint64 size = 0;    // its size in bytes as its owner gave it
+  bool kept = false;  // its start is part of the content read; else it was left out
+  friend bool operator==(const OversizeValue&, const OversizeValue&) = default;
+};
+
 // The clipboard's content at the time the reader was made, as items.
 class ClipboardReader {
  public:
@@ -44,6 +53,11 @@ class ClipboardReader {
   // The first available plain text and HTML of the whole content ("" when there is none).
   virtual QString readPlainText() = 0;
   virtual QString readHtml() = 0;
+  // The file name of the stored image, when this program itself put that image on the
+  // clipboard (the runner's image copy marks it so).
+  virtual std::optional<QString> ownImageFile() const { return std::nullopt; }
+  // The values that were too large to be read whole.
+  virtual QList<OversizeValue> oversizeValues() const { return {}; }
 };
 
 // One item to write: any of plain text, HTML and one file URI.
@@ -61,6 +75,11 @@ class ClipboardPlatform {
 
   // A reader over the current content; throws ClipboardError when the clipboard cannot be read.
   virtual std::unique_ptr<ClipboardReader> reader() = 0;
+
+  // The same without waiting on the clipboard's owner: the future finishes (on any thread)
+  // with a reader over one ownership's content, or fails with ClipboardError
+  // (ClipboardNotAnswered when the owner gave no answer). By default reader(), at once.
+  virtual QFuture<std::shared_ptr<ClipboardReader>> readAsync();
 
   // Replaces the clipboard's content by items (an empty list empties it). Throws ClipboardError.
   virtual void writeItems(const QList<ClipboardWriteItem>& items) = 0;

@@ -1,5 +1,6 @@
 #include "core/clipboard/clipboard_state_notifier.h"
 
+#include "core/clipboard/clipboard_content.h"
 #include "core/clipboard/read_clipboard.h"
 #include "core/history/future_utils.h"
 #include "core/logging/logger.h"
@@ -13,6 +14,10 @@ using records::ClipboardState;
 namespace {
 
 constexpr std::array<int, 3> kRetryWaitsMs = {100, 200, 400};
+
+logging::Logger& log() {
+  return logging::Logger::named(QStringLiteral("ClipboardInfo"));
+}
 
 }  // namespace
 
@@ -30,9 +35,36 @@ class ClipboardStateNotifier::Run : public std::enable_shared_from_this<Run> {
   }
 
  private:
+  // One read of at most four. A failing read logs its error at once; an owner that did not
+  // answer is retried quietly and costs one WARNING when the last read fails too.
   void read(std::size_t retries) {
-    std::optional<ClipboardState> snapshot = readClipboard(owner_.services_.clipboard);
+    auto self = shared_from_this();
+    history::whenFinished(owner_.services_.clipboard.readAsync(), owner_.lifetime_.token(),
+                          [self, retries](QFuture<std::shared_ptr<ClipboardReader>> done) {
+                            std::optional<ClipboardState> snapshot;
+                            std::optional<QString> unanswered;
+                            try {
+                              const std::shared_ptr<ClipboardReader> reader =
+                                  history::takeResult(done);
+                              snapshot = readClipboardFrom(*reader);
+                              self->ownImageFile_ = reader->ownImageFile();
+                              self->oversize_ = reader->oversizeValues();
+                            } catch (const ClipboardNotAnswered& error) {
+                              unanswered = QString::fromStdString(error.what());
+                            } catch (const std::exception& error) {
+                              log().warning(QStringLiteral("Failed to read clipboard: ") +
+                                            QString::fromStdString(error.what()));
+                            }
+                            self->afterAttempt(std::move(snapshot), unanswered, retries);
+                          });
+  }
+
+  void afterAttempt(std::optional<ClipboardState> snapshot,
+                    const std::optional<QString>& unanswered, std::size_t retries) {
     if (snapshot || retries >= kRetryWaitsMs.size()) {
+      if (!snapshot && unanswered) {
+        log().warning(QStringLiteral("Failed to read clipboard: ") + *unanswered);
+      }
       afterRead(snapshot.value_or(ClipboardState{}));
       return;
     }
@@ -47,10 +79,19 @@ class ClipboardStateNotifier::Run : public std::enable_shared_from_this<Run> {
       finish(current_);
       return;
     }
-    logging::Logger& log = logging::Logger::named(QStringLiteral("ClipboardInfo"));
-    log.info(QStringLiteral("Clipboard state: ") + snapshot.logString());
+    for (const OversizeValue& value : oversize_) {
+      log().warning(QStringLiteral("Clipboard %1 of at least %2 bytes is too large: %3")
+                        .arg(value.format)
+                        .arg(value.size)
+                        .arg(value.kept
+                                 ? QStringLiteral("only its first %1 characters are recorded")
+                                       .arg(records::kMaxEntryTextLength)
+                                 : QStringLiteral("it is not recorded")));
+    }
+    log().info(QStringLiteral("Clipboard state: ") + snapshot.logString());
     if (!snapshot.files.isEmpty()) {
-      log.log(logging::Level::all, QStringLiteral("Clipboard files: ") + snapshot.filesLogString());
+      log().log(logging::Level::all,
+                QStringLiteral("Clipboard files: ") + snapshot.filesLogString());
     }
     if (snapshot.isClipboardEmpty()) {
       finish(snapshot);
@@ -76,12 +117,13 @@ class ClipboardStateNotifier::Run : public std::enable_shared_from_this<Run> {
 
   void add(const std::optional<QString>& appName) {
     if (!owner_.services_.isMounted()) {
-      finish(snapshot_);
+      // Nothing is remembered, so the content is examined again once the views are up.
+      finish(current_);
       return;
     }
     auto self = shared_from_this();
     QFuture<std::optional<std::int64_t>> added =
-        addToHistory(owner_.services_, snapshot_, appName, owner_.lifetime_.token());
+        addToHistory(owner_.services_, snapshot_, appName, owner_.lifetime_.token(), ownHash());
     history::whenFinished(
         added, owner_.lifetime_.token(), [self](QFuture<std::optional<std::int64_t>> done) {
           try {
@@ -92,6 +134,20 @@ class ClipboardStateNotifier::Run : public std::enable_shared_from_this<Run> {
             self->promise_.finish();
           }
         });
+  }
+
+  // When this program put one of its entries' images on the clipboard, that entry's hash: the
+  // image offered back is re-encoded and would not hash like the bytes first captured.
+  std::optional<std::int64_t> ownHash() const {
+    if (!ownImageFile_ || !snapshot_.image || !snapshot_.files.isEmpty()) {
+      return std::nullopt;
+    }
+    for (const records::ClipboardEntry& entry : owner_.services_.history.value()) {
+      if (entry.imageFile == ownImageFile_) {
+        return entry.hash;
+      }
+    }
+    return std::nullopt;
   }
 
   // Ends the action at once, failing it (the notifier is going away).
@@ -114,6 +170,8 @@ class ClipboardStateNotifier::Run : public std::enable_shared_from_this<Run> {
   ClipboardState current_;
   ReadClipboardAction action_;
   ClipboardState snapshot_;
+  std::optional<QString> ownImageFile_;
+  QList<OversizeValue> oversize_;
   QPromise<ClipboardState> promise_;
 };
 
@@ -123,7 +181,10 @@ ClipboardStateNotifier::ClipboardStateNotifier(CaptureServices services)
                          return handleClipboardChange(current, action);
                        }),
       services_(std::move(services)) {
-  initialRead_ = dispatch(ReadClipboardAction{});
+  if (services_.isMounted()) {
+    initialReadDispatched_ = true;
+    initialRead_ = dispatch(ReadClipboardAction{});
+  }
 }
 
 ClipboardStateNotifier::~ClipboardStateNotifier() {
@@ -132,6 +193,10 @@ ClipboardStateNotifier::~ClipboardStateNotifier() {
 
 void ClipboardStateNotifier::startWatching() {
   services_.clipboard.setChangeListener([this] { onClipboardChanged(); });
+  if (!initialReadDispatched_) {
+    initialReadDispatched_ = true;
+    initialRead_ = dispatch(ReadClipboardAction{});
+  }
 }
 
 QFuture<ClipboardState> ClipboardStateNotifier::onClipboardChanged() {

@@ -48,27 +48,35 @@ struct CaptureServices {
 // once the history has taken it, or none when nothing was added (an empty snapshot, an image
 // or files the settings ignore). Fails when the id, the image or the history write fails.
 // The result is delivered on the UI thread while the owner of alive exists.
+// `hash`, when given, is recorded in place of the snapshot's content hash.
 QFuture<std::optional<std::int64_t>> addToHistory(CaptureServices& services,
                                                   const records::ClipboardState& state,
                                                   const std::optional<QString>& appName,
-                                                  std::weak_ptr<void> alive);
+                                                  std::weak_ptr<void> alive,
+                                                  std::optional<std::int64_t> hash = {});
 
-// The last clipboard snapshot. Each ReadClipboardAction re-reads the clipboard (up to four
-// reads, 100, 200 and 400 ms apart on the clock, while reads fail), keeps the state when the
-// content is unchanged, and otherwise adds the content to the history and publishes the snapshot
-// with the new entry's historyId. Actions run one at a time in dispatch order. The first action is
-// dispatched by the constructor. UI thread only.
+// The last clipboard snapshot. Each ReadClipboardAction re-reads the clipboard without waiting
+// on its owner (up to four reads, 100, 200 and 400 ms apart on the clock, while reads fail or
+// the owner does not answer; an owner that never answers costs one WARNING), keeps the state
+// when the content is unchanged, and otherwise adds the content to the history and publishes
+// the snapshot with the new entry's historyId. While the views are not mounted nothing is
+// added and the state stays as it was. An image that this program put back on the clipboard
+// is recorded under its entry's hash, so its entry moves to the top. Actions run one at a time
+// in dispatch order. The first action is dispatched by the constructor when the views are
+// mounted, else by startWatching(). UI thread only.
 class ClipboardStateNotifier
     : public state::ReducingNotifier<records::ClipboardState, ReadClipboardAction> {
  public:
   explicit ClipboardStateNotifier(CaptureServices services);
   ~ClipboardStateNotifier() override;
 
-  // Starts reporting clipboard changes to onClipboardChanged.
+  // Starts reporting clipboard changes to onClipboardChanged (and reads the clipboard when the
+  // constructor did not).
   void startWatching();
   QFuture<records::ClipboardState> onClipboardChanged();
 
-  // The first read, dispatched by the constructor.
+  // The first read, once it was dispatched.
+  bool initialReadDispatched() const { return initialReadDispatched_; }
   const QFuture<records::ClipboardState>& initialRead() const { return initialRead_; }
 
   static bool isUnchanged(const records::ClipboardState& next,
@@ -83,6 +91,7 @@ class ClipboardStateNotifier
   std::weak_ptr<Run> running_;  // the action being handled
   history::Lifetime lifetime_;
   QFuture<records::ClipboardState> initialRead_;
+  bool initialReadDispatched_ = false;
 };
 
 }  // namespace vellicor::clipboard

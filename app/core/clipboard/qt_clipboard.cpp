@@ -1,5 +1,7 @@
 #include "core/clipboard/qt_clipboard.h"
 
+#include "core/clipboard/content_reader.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -57,18 +59,6 @@ class QtItem : public ClipboardItem {
   bool carriesContent_;
 };
 
-std::optional<QString> absoluteUri(const QString& text) {
-  const QString trimmed = text.trimmed();
-  if (trimmed.isEmpty() || trimmed.size() > 2048) {
-    return std::nullopt;
-  }
-  const QUrl url(trimmed, QUrl::StrictMode);
-  if (!url.isValid() || url.isRelative()) {
-    return std::nullopt;
-  }
-  return trimmed;
-}
-
 class QtReader : public ClipboardReader {
  public:
   explicit QtReader(QClipboard* clipboard) {
@@ -121,21 +111,35 @@ class QtReader : public ClipboardReader {
 
 }  // namespace
 
-QtClipboard::QtClipboard() : QtClipboard(QGuiApplication::clipboard()) {}
+QtClipboard::QtClipboard(std::unique_ptr<ClipboardContentSource> source)
+    : QtClipboard(QGuiApplication::clipboard(), std::move(source)) {}
 
-QtClipboard::QtClipboard(QClipboard* clipboard) : clipboard_(clipboard) {
+QtClipboard::QtClipboard(QClipboard* clipboard, std::unique_ptr<ClipboardContentSource> source)
+    : clipboard_(clipboard), source_(std::move(source)) {
   if (clipboard_ == nullptr) {
     throw ClipboardError("No clipboard: the application has no GUI");
   }
-  connection_ = QObject::connect(clipboard_, &QClipboard::dataChanged, [this]() {
+  const auto changed = [this] {
     if (listener_) {
       listener_();
     }
-  });
+  };
+  if (source_ && source_->watch(changed)) {
+    // The toolkit's text fields read the clipboard on the UI thread at each of its change
+    // signals (to know whether they could paste), which waits on the owner: the signal is kept
+    // quiet and the source reports the changes instead.
+    clipboard_->blockSignals(true);
+    return;
+  }
+  connection_ = QObject::connect(clipboard_, &QClipboard::dataChanged, changed);
 }
 
 QtClipboard::~QtClipboard() {
   QObject::disconnect(connection_);
+  if (source_) {
+    source_->watch({});
+    clipboard_->blockSignals(false);
+  }
 }
 
 QString QtClipboard::mimeType(ClipboardImageFormat format) {
@@ -144,6 +148,15 @@ QString QtClipboard::mimeType(ClipboardImageFormat format) {
 
 std::unique_ptr<ClipboardReader> QtClipboard::reader() {
   return std::make_unique<QtReader>(clipboard_);
+}
+
+QFuture<std::shared_ptr<ClipboardReader>> QtClipboard::readAsync() {
+  if (!source_) {
+    return ClipboardPlatform::readAsync();
+  }
+  return source_->read(chooseSelectionFormats).then([](ClipboardContent content) {
+    return std::shared_ptr<ClipboardReader>(readerOverContent(std::move(content)));
+  });
 }
 
 void QtClipboard::writeItems(const QList<ClipboardWriteItem>& items) {

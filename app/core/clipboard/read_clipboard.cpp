@@ -1,6 +1,8 @@
 #include "core/clipboard/read_clipboard.h"
 
+#include "core/history/future_utils.h"
 #include "core/logging/logger.h"
+#include "core/text/html_plain_text.h"
 
 #include <QUrl>
 
@@ -48,49 +50,67 @@ QString filePathFromUri(const QString& uri) {
   return url.toLocalFile();
 }
 
+ClipboardState readClipboardFrom(ClipboardReader& reader) {
+  ClipboardState state;
+  bool anyPlainText = false;
+  bool anyHtml = false;
+  for (qsizetype i = 0; i < reader.itemCount(); ++i) {
+    anyPlainText = anyPlainText || reader.item(i).canProvidePlainText();
+    anyHtml = anyHtml || reader.item(i).canProvideHtml();
+  }
+  for (qsizetype i = 0; i < reader.itemCount(); ++i) {
+    ClipboardItem& item = reader.item(i);
+    if (item.canProvideFileUri()) {
+      if (const auto uri = item.readFileUri()) {
+        addClipboardFilePath(*uri, state.files);
+      }
+    }
+    if (item.canProvideUri()) {
+      if (const auto uri = item.readUri()) {
+        addClipboardFilePath(*uri, state.files);
+      }
+    }
+    if (state.files.isEmpty() && !state.image) {
+      for (records::ClipboardImageFormat format : records::kImageFormatPreference) {
+        if (item.canProvideImage(format)) {
+          state.image = item.readImage(format);
+          state.imageFormat = format;
+          break;
+        }
+      }
+    }
+    if (!state.text && anyPlainText) {
+      state.text = nonEmpty(reader.readPlainText());
+    }
+    if (!state.html && anyHtml) {
+      state.html = nonEmpty(reader.readHtml());
+    }
+  }
+  // HTML without plain text (a copy from an editor that offers only text/html): its text is
+  // what pasting it into a plain field gives, so that the entry shows it and is told apart from
+  // other such copies by it.
+  if (!state.text && state.html && state.files.isEmpty() && !state.image) {
+    state.text = nonEmpty(text::htmlPlainText(*state.html));
+  }
+  return state;
+}
+
 std::optional<ClipboardState> readClipboard(ClipboardPlatform& platform) {
   try {
-    ClipboardState state;
     const std::unique_ptr<ClipboardReader> reader = platform.reader();
-    bool anyPlainText = false;
-    bool anyHtml = false;
-    for (qsizetype i = 0; i < reader->itemCount(); ++i) {
-      anyPlainText = anyPlainText || reader->item(i).canProvidePlainText();
-      anyHtml = anyHtml || reader->item(i).canProvideHtml();
-    }
-    for (qsizetype i = 0; i < reader->itemCount(); ++i) {
-      ClipboardItem& item = reader->item(i);
-      if (item.canProvideFileUri()) {
-        if (const auto uri = item.readFileUri()) {
-          addClipboardFilePath(*uri, state.files);
-        }
-      }
-      if (item.canProvideUri()) {
-        if (const auto uri = item.readUri()) {
-          addClipboardFilePath(*uri, state.files);
-        }
-      }
-      if (state.files.isEmpty() && !state.image) {
-        for (records::ClipboardImageFormat format : records::kImageFormatPreference) {
-          if (item.canProvideImage(format)) {
-            state.image = item.readImage(format);
-            state.imageFormat = format;
-            break;
-          }
-        }
-      }
-      if (!state.text && anyPlainText) {
-        state.text = nonEmpty(reader->readPlainText());
-      }
-      if (!state.html && anyHtml) {
-        state.html = nonEmpty(reader->readHtml());
-      }
-    }
-    return state;
+    return readClipboardFrom(*reader);
   } catch (const std::exception& error) {
     log().warning(QStringLiteral("Failed to read clipboard: ") +
                   QString::fromStdString(error.what()));
     return std::nullopt;
+  }
+}
+
+QFuture<std::shared_ptr<ClipboardReader>> ClipboardPlatform::readAsync() {
+  try {
+    return history::readyFuture(std::shared_ptr<ClipboardReader>(reader()));
+  } catch (...) {
+    return history::failedFuture<std::shared_ptr<ClipboardReader>>(std::current_exception());
   }
 }
 

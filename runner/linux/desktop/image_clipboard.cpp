@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
@@ -19,6 +20,10 @@ namespace {
 
 const QString kPng = QStringLiteral("image/png");
 const QString kBmp = QStringLiteral("image/bmp");
+// Marks the image as this program's own copy of a stored image; the value is the file name.
+// Capture reads it to match the copy with the entry it came from, whose hash is of the bytes
+// first captured, not of the image offered here.
+const QString kOwnImage = QStringLiteral("application/x-vellicor-image-file");
 
 // Whether the file's header names an image of a valid size that can be offered.
 struct Probe {
@@ -53,11 +58,12 @@ Probe probe(const files::RegularFile& file) {
 // The clipboard data of one image file, produced on request and kept once produced.
 class ImageFileMimeData : public QMimeData {
  public:
-  ImageFileMimeData(files::RegularFile file, bool png) : file_(std::move(file)), png_(png) {}
+  ImageFileMimeData(files::RegularFile file, bool png, QString fileName)
+      : file_(std::move(file)), png_(png), fileName_(std::move(fileName)) {}
 
-  QStringList formats() const override { return {kPng, kBmp}; }
+  QStringList formats() const override { return {kPng, kBmp, kOwnImage}; }
   bool hasFormat(const QString& mimeType) const override {
-    return mimeType == kPng || mimeType == kBmp;
+    return mimeType == kPng || mimeType == kBmp || mimeType == kOwnImage;
   }
 
  protected:
@@ -67,6 +73,9 @@ class ImageFileMimeData : public QMimeData {
         pngBytes_ = png_ ? fileBytes() : encode("PNG");
       }
       return pngBytes_;
+    }
+    if (mimeType == kOwnImage) {
+      return fileName_.toUtf8();
     }
     if (mimeType == kBmp) {
       if (bmp_.isEmpty()) {
@@ -108,6 +117,7 @@ class ImageFileMimeData : public QMimeData {
 
   files::RegularFile file_;
   bool png_;  // the file is a PNG: its own bytes are the image/png data
+  QString fileName_;
   mutable QByteArray pngBytes_;
   mutable QByteArray bmp_;
 };
@@ -127,7 +137,8 @@ bool copyImageToClipboard(const QString& path) {
     return false;
   }
   QClipboard* clipboard = QGuiApplication::clipboard();
-  auto data = std::make_unique<ImageFileMimeData>(std::move(*file), found.png);
+  auto data =
+      std::make_unique<ImageFileMimeData>(std::move(*file), found.png, QFileInfo(path).fileName());
   clipboard->setMimeData(data.release(), QClipboard::Clipboard);  // the clipboard owns it
   return clipboard->ownsClipboard();
 }

@@ -109,6 +109,8 @@ TEST_F(ImageClipboard, PngFileIsOfferedAsItsOwnBytesAndAsBmp) {
   EXPECT_EQ(readClipboard(QStringLiteral("image/png")), png);
   EXPECT_EQ(QImage::fromData(readClipboard(QStringLiteral("image/bmp")), "BMP").size(),
             QSize(40, 30));
+  // Marked as this program's own copy of the stored file.
+  EXPECT_EQ(readClipboard(QStringLiteral("application/x-vellicor-image-file")), "probe.png");
 }
 
 TEST_F(ImageClipboard, AnImageNamedPngThatIsNotOneIsEncodedAsPng) {

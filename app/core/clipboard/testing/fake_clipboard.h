@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/clipboard/clipboard_content.h"
 #include "core/clipboard/clipboard_platform.h"
+#include "core/history/future_utils.h"
 
 #include <QMap>
 #include <QStringList>
@@ -23,14 +25,18 @@ struct FakeContent {
   QList<FakeItem> items;
   QString plainText;
   QString html;
+  std::optional<QString> ownImageFile{};
+  QList<OversizeValue> oversize{};  // as if these values had been too large to read whole
 };
 
 // An in-memory clipboard for tests. `failReads` makes that many next reader() calls throw;
-// `set` replaces the content and reports a change like the system would.
+// `unansweredReads` makes that many next readAsync() calls fail as an owner that did not
+// answer; `set` replaces the content and reports a change like the system would.
 class FakeClipboard : public ClipboardPlatform {
  public:
   FakeContent content;
   int failReads = 0;
+  int unansweredReads = 0;
   int readerCalls = 0;
   bool failWrites = false;
   QList<QList<ClipboardWriteItem>> writes;
@@ -58,6 +64,16 @@ class FakeClipboard : public ClipboardPlatform {
       throw ClipboardError("clipboard is busy");
     }
     return std::make_unique<Reader>(content);
+  }
+
+  QFuture<std::shared_ptr<ClipboardReader>> readAsync() override {
+    if (unansweredReads > 0) {
+      --unansweredReads;
+      ++readerCalls;
+      return history::failedFuture<std::shared_ptr<ClipboardReader>>(
+          std::make_exception_ptr(ClipboardNotAnswered("the owner did not answer")));
+    }
+    return ClipboardPlatform::readAsync();
   }
 
   void writeItems(const QList<ClipboardWriteItem>& items) override {
@@ -121,6 +137,8 @@ class FakeClipboard : public ClipboardPlatform {
     ClipboardItem& item(qsizetype index) override { return items_.at(index); }
     QString readPlainText() override { return content_.plainText; }
     QString readHtml() override { return content_.html; }
+    std::optional<QString> ownImageFile() const override { return content_.ownImageFile; }
+    QList<OversizeValue> oversizeValues() const override { return content_.oversize; }
 
    private:
     FakeContent content_;

@@ -7,6 +7,7 @@
 #include "core/runner_api/testing/fake_runner_api.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -290,6 +291,53 @@ TEST_F(CaptureTest, TextCapKeepsSurrogatePairsWhole) {
   EXPECT_EQ(*history.value()[0].text, QString(cap - 1, 'd'));
 }
 
+TEST_F(CaptureTest, OversizeValuesAreNamedInOneWarningAndNeverRecordedEmpty) {
+  const qsizetype cap = records::kMaxEntryTextLength;
+  struct Case {
+    const char* name;
+    QString text;  // what the reader kept
+    bool image;
+    OversizeValue value;
+    std::optional<QString> recorded;  // the new entry's text, none: no entry
+  };
+  const QList<Case> cases = {
+      {"text cut by the reader",
+       QString(cap + 5000, 'a'),
+       false,
+       {"UTF8_STRING", 629145600, true},
+       QString(cap, 'a')},
+      {"image left out, text kept", "caption", true, {"image/png", 300000000, false}, "caption"},
+      {"image left out, nothing else", {}, true, {"image/png", 300000001, false}, std::nullopt},
+  };
+  start();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log.clear();
+    const qsizetype entries = history.value().size();
+    FakeItem item;
+    item.plainText = !c.text.isEmpty();
+    FakeContent content{{item}, c.text, {}};
+    content.oversize = {c.value};
+    clipboard.set(content);
+    const ClipboardState state = capture->value();
+    EXPECT_EQ(logged("WARNING"), 1);
+    EXPECT_EQ(logged(QStringLiteral("WARNING Clipboard %1 of at least %2 bytes is too large")
+                         .arg(c.value.format)
+                         .arg(c.value.size)),
+              1)
+        << log.join('\n').left(500).toStdString();
+    if (c.recorded) {
+      ASSERT_EQ(history.value().size(), entries + 1);
+      EXPECT_EQ(history.value()[0].text, c.recorded);
+      EXPECT_EQ(state.historyId, history.value()[0].id);
+    } else {
+      EXPECT_EQ(history.value().size(), entries);
+      EXPECT_TRUE(state.isClipboardEmpty());
+    }
+    copyText("between");  // the next case is a change
+  }
+}
+
 TEST_F(CaptureTest, HtmlDroppedWithoutPreserveFormatting) {
   settings.preserveFormatting = false;
   start();
@@ -339,13 +387,121 @@ TEST_F(CaptureTest, NotificationsOnlyWhenEnabled) {
   EXPECT_EQ(notified[1].text, "quiet");
 }
 
-TEST_F(CaptureTest, UnmountedAppRecordsNothing) {
+TEST_F(CaptureTest, UnmountedAppRecordsNothingAndLooksAgainLater) {
   start();
   mounted = false;
   const ClipboardState s = copyText("late");
-  EXPECT_EQ(s.text, "late");
-  EXPECT_FALSE(s.historyId);
+  EXPECT_EQ(s, ClipboardState{});  // nothing remembered
   EXPECT_TRUE(history.value().isEmpty());
+  mounted = true;
+  EXPECT_TRUE(change().historyId);
+  ASSERT_EQ(history.value().size(), 1);
+  EXPECT_EQ(history.value()[0].text, "late");
+}
+
+TEST_F(CaptureTest, ContentAtStartIsCapturedOnceTheViewsAreUp) {
+  clipboard.setText("there before the start");
+  mounted = false;
+  capture = std::make_unique<ClipboardStateNotifier>(
+      CaptureServices{clipboard, history, persistence, images, runner, clock,
+                      [this] { return settings; }, [this] { return mounted; }});
+  EXPECT_FALSE(capture->initialReadDispatched());
+  EXPECT_EQ(clipboard.readerCalls, 0);
+  mounted = true;
+  capture->startWatching();
+  ASSERT_TRUE(capture->initialReadDispatched());
+  settle(capture->initialRead());
+  ASSERT_EQ(history.value().size(), 1);
+  EXPECT_EQ(history.value()[0].text, "there before the start");
+  EXPECT_EQ(capture->value().historyId, history.value()[0].id);
+  clipboard.setText("there before the start");  // reported again: unchanged
+  EXPECT_EQ(history.value().size(), 1);
+  EXPECT_EQ(logged("INFO Clipboard state:"), 1);
+}
+
+TEST_F(CaptureTest, AnOwnerThatDoesNotAnswerIsRetriedQuietlyAndGivenUpWithOneWarning) {
+  start();
+  clipboard.setChangeListener({});
+  clipboard.setText("slow");
+  clipboard.unansweredReads = 2;
+  QFuture<ClipboardState> f = capture->onClipboardChanged();
+  settle(f);
+  EXPECT_EQ(history::takeResult(f).text, "slow");
+  EXPECT_EQ(clock.requested(), (std::vector<int>{100, 200}));
+  EXPECT_EQ(logged("WARNING"), 0);
+
+  clipboard.setText("never");
+  clipboard.unansweredReads = 4;
+  const int reads = clipboard.readerCalls;
+  EXPECT_EQ(change(), ClipboardState{});
+  EXPECT_EQ(clipboard.readerCalls - reads, 4);
+  EXPECT_EQ(logged("WARNING Failed to read clipboard: the owner did not answer"), 1);
+  EXPECT_EQ(logged("WARNING"), 1);
+  // The next change is captured as usual.
+  clipboard.setText("next");
+  EXPECT_EQ(change().text, "next");
+  EXPECT_EQ(history.value()[0].text, "next");
+}
+
+TEST_F(CaptureTest, AnImageThisProgramPutBackMovesItsEntry) {
+  QTemporaryDir tmp;
+  history::FakeHistoryPersistence disk(tmp.path());
+  ClipboardEntry stored;
+  stored.id = 7;
+  stored.imageFile = "Vellicor_2026-12-01_09.00.00.png";
+  stored.hash = xxh3("BM the bytes first captured");
+  stored.timestamp = QDateTime::currentDateTimeUtc();
+  ClipboardEntry text;
+  text.id = 8;
+  text.text = "newer";
+  text.hash = xxh3("newer");
+  text.timestamp = stored.timestamp;
+  disk.lastId = 8;
+  history::HistoryNotifier h(disk, {text, stored});
+  capture = std::make_unique<ClipboardStateNotifier>(
+      CaptureServices{clipboard, h, disk, images, runner, clock, [this] { return settings; }});
+  settle(capture->initialRead());
+
+  FakeItem item;
+  item.images[ClipboardImageFormat::png] = QByteArray("PNG as the runner offers it");
+  FakeContent copy{{item}, {}, {}};
+  copy.ownImageFile = stored.imageFile;
+  clipboard.content = copy;
+  settle(capture->dispatch({}));
+  ASSERT_EQ(h.value().size(), 2);
+  EXPECT_EQ(h.value()[0].imageFile, stored.imageFile);
+  EXPECT_EQ(h.value()[0].hash, stored.hash);
+  EXPECT_GT(h.value()[0].id, 8);
+  EXPECT_EQ(capture->value().historyId, h.value()[0].id);
+  EXPECT_TRUE(QDir(tmp.path()).entryList(QDir::Files).isEmpty()) << "an image file was written";
+
+  // A mark naming no entry is an image like any other.
+  copy.ownImageFile = "Vellicor_gone.png";
+  item.images[ClipboardImageFormat::png] = QByteArray("another image");
+  copy.items = {item};
+  clipboard.content = copy;
+  settle(capture->dispatch({}));
+  ASSERT_EQ(h.value().size(), 3);
+  EXPECT_EQ(h.value()[0].hash, xxh3("another image"));
+}
+
+TEST_F(CaptureTest, HtmlAloneIsRecordedUnderItsPlainText) {
+  for (const bool preserve : {true, false}) {
+    SCOPED_TRACE(preserve);
+    settings.preserveFormatting = preserve;
+    history.dispatch(history::RemoveEntriesAction{[](const ClipboardEntry&) { return true; }});
+    start();
+    FakeItem html;
+    html.html = true;
+    clipboard.set({{html}, {}, "<p>first <b>snippet</b></p>"});
+    clipboard.set({{html}, {}, "<p>second</p>"});
+    ASSERT_EQ(history.value().size(), 2);
+    EXPECT_EQ(history.value()[0].text, "second");
+    EXPECT_EQ(history.value()[1].text, "first snippet");
+    EXPECT_EQ(history.value()[1].hash, xxh3("first snippet"));
+    EXPECT_EQ(history.value()[1].html,
+              preserve ? std::optional<QString>("<p>first <b>snippet</b></p>") : std::nullopt);
+  }
 }
 
 TEST_F(CaptureTest, HistoryFailureFailsTheActionAndKeepsTheState) {
