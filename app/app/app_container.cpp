@@ -175,7 +175,7 @@ InitAppSteps AppContainer::startupSteps() {
   };
   steps.applyStoredWindowWidth = [this] { return applyStoredWindowWidth(); };
   steps.initWindowEffect = [this] { return desktopPlatform_->initWindowEffect(); };
-  steps.setShowWindowOnStart = [](bool show) { startup::setShowWindowOnStart(show); };
+  steps.setShowWindowOnStart = [this](bool show) { showWindowOnStart_ = show; };
   steps.setImageCacheLimit = [this](std::int64_t bytes) { imageCacheBytes_ = bytes; };
   steps.setHorizontalSlideTransition = [this] { navigator_->useHorizontalSlide(); };
   steps.buildStateContainer = [this] { return buildStateContainer(); };
@@ -461,14 +461,13 @@ void AppContainer::mountRootView() {
   // After the desktop services have started, so that a hidden pop-up can notify.
   QTimer::singleShot(0, this, [this] {
     // A problem of the start is told on the pop-up that the start shows.
-    reportingStart_ = startup::showWindowOnStart();
+    reportingStart_ = showWindowOnStart_;
     persistence_->setProblemReporter(
         [this](const QString& message) { reportStoreProblem(message); });
     reportingStart_ = false;
   });
-  initLog().info(startup::showWindowOnStart()
-                     ? QStringLiteral("Start-up complete")
-                     : QStringLiteral("Start-up complete (started at login)"));
+  initLog().info(showWindowOnStart_ ? QStringLiteral("Start-up complete")
+                                    : QStringLiteral("Start-up complete (started at login)"));
   // The load's buffers are freed by now: their pages go back on the next loop pass.
   QTimer::singleShot(0, this, [] { returnFreeMemory(); });
   emit mounted();
@@ -560,7 +559,7 @@ void AppContainer::startDesktopServices() {
   calls.historyPageMounted = [this] { return rootItem_ != nullptr; };
   calls.readClipboard = [this] { state_->clipboardStateProvider().dispatch({}); };
   desktopPlatform_->addCalls(calls);
-  windowServices_->startDesktopServices(desktopPlatform_->hotkeys(), startup::showWindowOnStart(),
+  windowServices_->startDesktopServices(desktopPlatform_->hotkeys(), showWindowOnStart_,
                                         std::move(calls));
 }
 

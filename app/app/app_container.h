@@ -135,6 +135,8 @@ class AppContainer : public QObject {
   static QString handOffFolder();
 
   QStringList arguments_;
+  // False when started at login ("/startup"): set by start-up step 9, read from the mount on.
+  bool showWindowOnStart_ = true;
   QPointer<RunnerHost> host_;
 
   // Platform parts, made before start-up needs them.

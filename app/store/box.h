@@ -46,7 +46,6 @@ class Box {
   // Deletes the keys that are present; absent keys write nothing.
   void deleteAll(const std::vector<Key>& keys);
   size_t length() const;
-  bool isNotEmpty() const { return length() > 0; }
   std::vector<Key> keys() const;
 
   BoxEventNotifier::Subscription watch(BoxListener listener);

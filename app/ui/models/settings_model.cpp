@@ -29,7 +29,7 @@ QString SettingsModel::locale() const {
 
 void SettingsModel::run(const QString& what, QFuture<void> change) {
   change.onFailed(this, [what](const std::exception& e) {
-    logging::Logger::named(QStringLiteral("Init"))
+    logging::Logger::named(QStringLiteral("Settings"))
         .warning(QStringLiteral("Failed to change %1: %2").arg(what, QString::fromUtf8(e.what())));
   });
 }

@@ -28,7 +28,7 @@ bool isPasteRow(const QString& row) {
 }
 
 logging::Logger& log() {
-  return logging::Logger::named(QStringLiteral("Init"));
+  return logging::Logger::named(QStringLiteral("Settings"));
 }
 
 QString errorText(const std::exception& e) {
@@ -357,10 +357,6 @@ void SettingsActions::resumeHotkeys() {
   if (services_.suspendHotkeys) {
     services_.suspendHotkeys(false);
   }
-}
-
-QStringList SettingsActions::capsOf(const QVariantMap& hotkey) const {
-  return ui::hotkeyCaps(fromMap(hotkey));
 }
 
 void SettingsActions::setHotkey(const QString& row, const QVariantMap& hotkey) {

@@ -114,7 +114,6 @@ class SettingsActions : public QObject {
   // keys the user pressed; each suspend is followed by one resume.
   Q_INVOKABLE void suspendHotkeys();
   Q_INVOKABLE void resumeHotkeys();
-  Q_INVOKABLE QStringList capsOf(const QVariantMap& hotkey) const;
   Q_INVOKABLE void setHotkey(const QString& row, const QVariantMap& hotkey);
 
   // The accent colour dialog: a picked colour is stored at once; "Dynamic color" stores the

@@ -50,11 +50,6 @@ Page {
 
     background: Rectangle { color: Theme.withAlpha(Theme.surface, 0.39) }
 
-    Component {
-        id: defaultAppBar
-
-        HistoryTitleBar {}
-    }
     Connections {
         target: HistoryController
         function onScrollToTopRequested() { page.scrollToTop(); }
