@@ -177,7 +177,8 @@ InitAppSteps AppContainer::startupSteps() {
   steps.initWindowEffect = [this] { return desktopPlatform_->initWindowEffect(); };
   steps.setShowWindowOnStart = [this](bool show) { showWindowOnStart_ = show; };
   steps.setImageCacheLimit = [this](std::int64_t bytes) { imageCacheBytes_ = bytes; };
-  steps.setHorizontalSlideTransition = [this] { navigator_->useHorizontalSlide(); };
+  // The root view's page stack has the horizontal slide as its only transition (AppRoot.qml).
+  steps.setHorizontalSlideTransition = [] {};
   steps.buildStateContainer = [this] { return buildStateContainer(); };
   return steps;
 }
