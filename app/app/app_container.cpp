@@ -381,8 +381,8 @@ void AppContainer::mountRootView() {
   texts_ = std::make_unique<ui::QmlTranslations>(*translationScope_);
   qtTexts_ = std::make_unique<ui::QtTranslationLoader>(*translationScope_);
   // Key caps are Qt's texts: read again once its catalogues follow a language switch.
-  connect(qtTexts_.get(), &ui::QtTranslationLoader::installedChanged, settingsActions_.get(),
-          &ui::SettingsActions::refreshKeyNames);
+  connect(qtTexts_.get(), &ui::QtTranslationLoader::installedChanged, settingsActions_->hotkeys(),
+          &ui::HotkeyRecorder::refreshKeyNames);
   rootController_ = std::make_unique<ui::AppRootController>(
       state_->settingsProvider(), state_->accentColorProvider(), [this](const ui::RootTheme& t) {
         themeBinder_->apply(

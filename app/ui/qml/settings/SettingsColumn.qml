@@ -19,8 +19,9 @@ ColumnLayout {
             iconName: "language"
             title: Tr.settings.language
             subtitle: {
-                const index = SettingsActions.languageTags.indexOf(Settings.locale);
-                return index < 0 ? Tr.settings.languageSystem : SettingsActions.languageNames[index];
+                const languages = SettingsActions.language;
+                const index = languages.languageTags.indexOf(Settings.locale);
+                return index < 0 ? Tr.settings.languageSystem : languages.languageNames[index];
             }
             onClicked: column.page.openDialog("LanguageDialog", {})
         }
@@ -29,22 +30,22 @@ ColumnLayout {
             objectName: "themeRow"
             iconName: "theme"
             value: Settings.themeMode
-            onChanged: mode => SettingsActions.changeThemeMode(mode)
+            onChanged: mode => Settings.setThemeMode(mode)
         }
 
         SettingsRow {
             objectName: "colorRow"
             iconName: "palette"
             title: Tr.settings.primaryColor
-            subtitle: SettingsActions.colorKind === "dynamic" ? Tr.settings.colorDynamic
-                    : SettingsActions.colorKind === "default" ? Tr.settings.colorDefault
+            subtitle: SettingsActions.color.colorKind === "dynamic" ? Tr.settings.colorDynamic
+                    : SettingsActions.color.colorKind === "default" ? Tr.settings.colorDefault
                     : Tr.settings.colorCustom
             onClicked: column.page.openDialog("AccentColorDialog", {
                 initialColor: Settings.hasPrimaryColor ? Settings.primaryColor : undefined
             })
 
             ColorSwatch {
-                swatchColor: SettingsActions.effectiveColor
+                swatchColor: SettingsActions.color.effectiveColor
             }
         }
     }
@@ -87,9 +88,9 @@ ColumnLayout {
             iconName: "showHotkey"
             title: Tr.tray.show
             hotkeyRow: "showMain"
-            hotkey: Settings.showHotkeyMain, SettingsActions.keyNamesRevision,
-                    SettingsActions.storedHotkey(hotkeyRow)
-            onChanged: hotkey => SettingsActions.setHotkey(hotkeyRow, hotkey)
+            hotkey: Settings.showHotkeyMain, SettingsActions.hotkeys.keyNamesRevision,
+                    SettingsActions.hotkeys.storedHotkey(hotkeyRow)
+            onChanged: hotkey => SettingsActions.hotkeys.setHotkey(hotkeyRow, hotkey)
         }
 
         HotkeyTile {
@@ -97,9 +98,9 @@ ColumnLayout {
             iconName: "pastePrevious"
             title: Tr.hotkeys.pastePrevious
             hotkeyRow: "pastePrevious"
-            hotkey: Settings.pastePreviousHotkey, SettingsActions.keyNamesRevision,
-                    SettingsActions.storedHotkey(hotkeyRow)
-            onChanged: hotkey => SettingsActions.setHotkey(hotkeyRow, hotkey)
+            hotkey: Settings.pastePreviousHotkey, SettingsActions.hotkeys.keyNamesRevision,
+                    SettingsActions.hotkeys.storedHotkey(hotkeyRow)
+            onChanged: hotkey => SettingsActions.hotkeys.setHotkey(hotkeyRow, hotkey)
         }
 
         HotkeyTile {
@@ -107,9 +108,9 @@ ColumnLayout {
             iconName: "pasteSequentially"
             title: Tr.hotkeys.pasteSequentially
             hotkeyRow: "pasteSequential"
-            hotkey: Settings.pasteSequentialHotkey, SettingsActions.keyNamesRevision,
-                    SettingsActions.storedHotkey(hotkeyRow)
-            onChanged: hotkey => SettingsActions.setHotkey(hotkeyRow, hotkey)
+            hotkey: Settings.pasteSequentialHotkey, SettingsActions.hotkeys.keyNamesRevision,
+                    SettingsActions.hotkeys.storedHotkey(hotkeyRow)
+            onChanged: hotkey => SettingsActions.hotkeys.setHotkey(hotkeyRow, hotkey)
         }
     }
 
@@ -120,7 +121,8 @@ ColumnLayout {
             objectName: "encryptionRow"
             iconName: "encryption"
             title: Tr.settings.encryptHistory
-            subtitle: SettingsActions.encryptionUnavailable ? Tr.encryption.unavailable : ""
+            subtitle: SettingsActions.encryption.encryptionUnavailable
+                      ? Tr.encryption.unavailable : ""
             value: Settings.historyEncryption
             onToggled: value => column.page.toggleHistoryEncryption(value)
         }
@@ -141,21 +143,21 @@ ColumnLayout {
             iconName: "autostart"
             title: Tr.settings.autostart
             value: Settings.autostart
-            onToggled: value => SettingsActions.toggleAutostart(value)
+            onToggled: value => SettingsActions.autostart.toggleAutostart(value)
         }
 
         SettingsRow {
             objectName: "feedbackRow"
             iconName: "feedback"
             title: Tr.about.sendFeedback
-            onClicked: SettingsActions.openWebPage("feedback")
+            onClicked: SettingsActions.links.openWebPage("feedback")
         }
 
         SettingsRow {
             objectName: "homepageRow"
             iconName: "homepage"
             title: Tr.about.homepage
-            onClicked: SettingsActions.openWebPage("homepage")
+            onClicked: SettingsActions.links.openWebPage("homepage")
         }
 
         SettingsRow {
