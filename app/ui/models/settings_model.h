@@ -63,7 +63,7 @@ class SettingsModel : public QObject {
   QString pasteSequentialHotkey() const { return state().pasteSequentialHotkey; }
 
   // "system", "light" or "dark"; an unknown name is ignored. The window effect follows the
-  // theme's brightness by itself (the desktop platform watches the theme).
+  // theme's brightness by itself (the desktop integration watches the theme).
   Q_INVOKABLE void setThemeMode(const QString& mode);
   // The notification check and the withdrawal of shown ones follow the setting by themselves.
   Q_INVOKABLE void setShowNotifications(bool value);
