@@ -1,12 +1,12 @@
 #include "app/app_container.h"
 
-#include "app/desktop_platform.h"
+#include "app/desktop_integration.h"
 #include "app/hidden_window_memory.h"
 #include "app/history_tools.h"
 #include "app/no_desktop_services.h"
+#include "app/popup_services.h"
 #include "app/runner_host.h"
 #include "app/save_file_dialog.h"
-#include "app/window_services.h"
 #include "core/clipboard/qt_clipboard.h"
 #include "core/clock/system_clock.h"
 #include "core/logging/logger.h"
@@ -84,17 +84,17 @@ AppContainer::AppContainer(QStringList arguments, RunnerHost* host, QObject* par
 AppContainer::~AppContainer() {
   // A window move still running finishes first, while everything its continuations reach
   // (the edge trigger, the models that wait for the setter) is alive.
-  if (windowServices_) {
-    windowServices_->layout().cancelBoundsAnimation();
+  if (popupServices_) {
+    popupServices_->layout().cancelBoundsAnimation();
   }
   // Views first: they watch the models and the state. Then the desktop start-up, which waits
-  // on the desktop platform's services.
+  // on the desktop integration's services.
   saveFileDialog_.reset();
   rootItem_.reset();
   rootComponent_.reset();
   engine_.reset();
-  if (windowServices_) {
-    windowServices_->stopDesktopServices();
+  if (popupServices_) {
+    popupServices_->stopDesktopServices();
   }
 }
 
@@ -132,12 +132,12 @@ InitAppSteps AppContainer::startupSteps() {
       runner_ = std::make_unique<runner_api::WindowsChannelClient>(detachedRunner_->pair.second());
     }
     desktop_ = std::make_unique<NoDesktopServices>();
-    desktopPlatform_ = std::make_unique<DesktopPlatform>(DesktopPlatform::Parts{
+    desktopIntegration_ = std::make_unique<DesktopIntegration>(DesktopIntegration::Parts{
         .runner = *runner_,
         .languages = *languages_,
         .window = host_ ? host_->window() : nullptr,
         .popup = [this]() -> window::PopupWindowControl* {
-          return windowServices_ ? &windowServices_->popup() : nullptr;
+          return popupServices_ ? &popupServices_->popup() : nullptr;
         },
         .state = [this] { return state_.get(); },
         .historyPageMounted = [this] { return rootItem_ != nullptr; },
@@ -165,25 +165,26 @@ InitAppSteps AppContainer::startupSteps() {
   };
   steps.initPersistence = [this] { return initPersistence(); };
   steps.installPluralRules = [this] { i18n::installPluralRules(*languages_); };
-  steps.initTray = [this] { return desktopPlatform_->initTray(); };
+  steps.initTray = [this] { return desktopIntegration_->initTray(); };
   steps.initWindowManager = [this] {
     if (QWindow* window = host_ ? host_->window() : nullptr) {
-      windowServices_ =
-          std::make_unique<WindowServices>(window, *runner_, *clock_, persistence_->settings(),
-                                           [this]() -> std::optional<settings::SettingsState> {
-                                             if (!state_) {
-                                               return std::nullopt;
-                                             }
-                                             return state_->settingsProvider().value();
-                                           });
+      popupServices_ =
+          std::make_unique<PopupServices>(window, *runner_, *clock_, persistence_->settings(),
+                                          [this]() -> std::optional<settings::SettingsState> {
+                                            if (!state_) {
+                                              return std::nullopt;
+                                            }
+                                            return state_->settingsProvider().value();
+                                          });
     }
     return QtFuture::makeReadyFuture();
   };
   steps.applyStoredWindowWidth = [this] { return applyStoredWindowWidth(); };
-  steps.initWindowEffect = [this] { return desktopPlatform_->initWindowEffect(); };
-  steps.setShowWindowOnStart = [](bool show) { startup::setShowWindowOnStart(show); };
+  steps.initWindowEffect = [this] { return desktopIntegration_->initWindowEffect(); };
+  steps.setShowWindowOnStart = [this](bool show) { showWindowOnStart_ = show; };
   steps.setImageCacheLimit = [this](std::int64_t bytes) { imageCacheBytes_ = bytes; };
-  steps.setHorizontalSlideTransition = [this] { navigator_->useHorizontalSlide(); };
+  // The root view's page stack has the horizontal slide as its only transition (AppRoot.qml).
+  steps.setHorizontalSlideTransition = [] {};
   steps.buildStateContainer = [this] { return buildStateContainer(); };
   return steps;
 }
@@ -248,14 +249,14 @@ void AppContainer::logOpenHistoryBox() {
 }
 
 QFuture<void> AppContainer::applyStoredWindowWidth() {
-  if (!windowServices_) {
+  if (!popupServices_) {
     return QtFuture::makeReadyFuture();
   }
-  return window::applyStoredWindowWidth(windowServices_->layout(), windowServices_->sizes());
+  return window::applyStoredWindowWidth(popupServices_->layout(), popupServices_->sizes());
 }
 
 QFuture<void> AppContainer::buildStateContainer() {
-  accentColor_ = DesktopPlatform::resolveAccentColor();
+  accentColor_ = DesktopIntegration::resolveAccentColor();
   initLog().log(logging::Level::all,
                 QStringLiteral("Accent colour: #%1")
                     .arg(accentColor_ ? accentColor_->argb : 0u, 8, 16, QLatin1Char('0')));
@@ -263,24 +264,24 @@ QFuture<void> AppContainer::buildStateContainer() {
       .clipboard = *clipboard_,
       .runner = *runner_,
       .clock = *clock_,
-      .settingsSideEffects = {.hotkeys = desktopPlatform_->hotkeys(),
-                              .edgeTrigger = windowServices_
+      .settingsSideEffects = {.hotkeys = desktopIntegration_->hotkeys(),
+                              .edgeTrigger = popupServices_
                                                  ? static_cast<settings::EdgeTriggerConfigurator&>(
-                                                       windowServices_->edgeTrigger())
+                                                       popupServices_->edgeTrigger())
                                                  : *desktop_,
-                              .windowBounds = windowServices_
+                              .windowBounds = popupServices_
                                                   ? static_cast<settings::WindowBoundsUpdater&>(
-                                                        windowServices_->layout())
+                                                        popupServices_->layout())
                                                   : *desktop_},
       .version = QCoreApplication::applicationVersion(),
       .isMounted = [this] { return rootItem_ != nullptr; },
-      .newEntryNotifier = [this] { return desktopPlatform_->newEntryNotifier(); },
+      .newEntryNotifier = [this] { return desktopIntegration_->newEntryNotifier(); },
       .showErrorSnackBar = [this](const QString& message) { showErrorSnackBar(message); },
       .storedImages = storedImages_.get(),
       // The keystroke must not run a hotkey of ours should one be grabbed on it.
       .beforePasteKeystroke =
           [this] {
-            desktopPlatform_->globalHotkeys().expectSyntheticPress(hotkeys::pasteKeystroke());
+            desktopIntegration_->globalHotkeys().expectSyntheticPress(hotkeys::pasteKeystroke());
           },
   };
   state_ = std::make_unique<AppState>(
@@ -335,7 +336,8 @@ ui::ViewModels AppContainer::viewModels() const {
       .dropTarget = &historyTools_->dropTarget(),
       .settings = settingsModel_.get(),
       .settingsActions = settingsActions_.get(),
-      .notificationsPrompt = desktopPlatform_ ? &desktopPlatform_->notificationsPrompt() : nullptr,
+      .notificationsPrompt =
+          desktopIntegration_ ? &desktopIntegration_->notificationsPrompt() : nullptr,
       .version = version_.get(),
       .licences = licences_.get(),
       .theme = theme_.get(),
@@ -357,8 +359,8 @@ void AppContainer::mountRootView() {
       .shown = *historyModel_,
       .hideWindow =
           [this] {
-            if (windowServices_) {
-              windowServices_->popup().hideWindow();
+            if (popupServices_) {
+              popupServices_->popup().hideWindow();
             }
           },
       .showErrorSnackBar = [this](const QString& message) { showErrorSnackBar(message); },
@@ -374,8 +376,8 @@ void AppContainer::mountRootView() {
       .languages = *languages_,
       .syncAutostart =
           [this](bool enabled) {
-            desktop::DesktopServices* services =
-                windowServices_ ? windowServices_->desktopServices() : nullptr;
+            desktop::DesktopStartup* services =
+                popupServices_ ? popupServices_->desktopStartup() : nullptr;
             return services == nullptr || services->syncAutostart(enabled);
           },
       .openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); },
@@ -386,9 +388,9 @@ void AppContainer::mountRootView() {
       .suspendHotkeys =
           [this](bool suspended) {
             if (suspended) {
-              desktopPlatform_->hotkeyService().suspend();
+              desktopIntegration_->hotkeyService().suspend();
             } else {
-              desktopPlatform_->hotkeyService().resume();
+              desktopIntegration_->hotkeyService().resume();
             }
           },
   });
@@ -412,12 +414,12 @@ void AppContainer::mountRootView() {
   theme_ = std::make_unique<style::Theme>(*darkPreference_);
   themeBinder_ = std::make_unique<style::ThemeBinder>(*theme_);
   icons_ = std::make_unique<style::IconTable>();
-  desktopPlatform_->follow(*theme_, state_->settingsProvider());
+  desktopIntegration_->follow(*theme_, state_->settingsProvider());
   texts_ = std::make_unique<ui::QmlTranslations>(*translationScope_);
   qtTexts_ = std::make_unique<ui::QtTranslationLoader>(*translationScope_);
   // Key caps are Qt's texts: read again once its catalogues follow a language switch.
-  connect(qtTexts_.get(), &ui::QtTranslationLoader::installedChanged, settingsActions_.get(),
-          &ui::SettingsActions::refreshKeyNames);
+  connect(qtTexts_.get(), &ui::QtTranslationLoader::installedChanged, settingsActions_->hotkeys(),
+          &ui::HotkeyRecorder::refreshKeyNames);
   rootController_ = std::make_unique<ui::AppRootController>(
       state_->settingsProvider(), state_->accentColorProvider(), [this](const ui::RootTheme& t) {
         themeBinder_->apply(
@@ -472,9 +474,9 @@ void AppContainer::mountRootView() {
     hiddenWindowMemory_ = std::make_unique<HiddenWindowMemory>(*window, *clock_);
   }
   state_->startCapture();
-  if (windowServices_) {
-    windowServices_->watchWindow();
-    connect(host_, &RunnerHost::showRequested, this, [this] { windowServices_->showRequested(); });
+  if (popupServices_) {
+    popupServices_->watchWindow();
+    connect(host_, &RunnerHost::showRequested, this, [this] { popupServices_->showRequested(); });
     // A hidden window draws no frame: the desktop services start on the first loop pass after
     // the mount, which is when the view's first frame would be due.
     QTimer::singleShot(0, this, [this] { startDesktopServices(); });
@@ -482,14 +484,13 @@ void AppContainer::mountRootView() {
   // After the desktop services have started, so that a hidden pop-up can notify.
   QTimer::singleShot(0, this, [this] {
     // A problem of the start is told on the pop-up that the start shows.
-    reportingStart_ = startup::showWindowOnStart();
+    reportingStart_ = showWindowOnStart_;
     persistence_->setProblemReporter(
         [this](const QString& message) { reportStoreProblem(message); });
     reportingStart_ = false;
   });
-  initLog().info(startup::showWindowOnStart()
-                     ? QStringLiteral("Start-up complete")
-                     : QStringLiteral("Start-up complete (started at login)"));
+  initLog().info(showWindowOnStart_ ? QStringLiteral("Start-up complete")
+                                    : QStringLiteral("Start-up complete (started at login)"));
   // The load's buffers are freed by now: their pages go back on the next loop pass.
   QTimer::singleShot(0, this, [] { returnFreeMemory(); });
   emit mounted();
@@ -510,8 +511,8 @@ ui::HistoryActions AppContainer::historyActions() {
           [this](const records::ClipboardEntry& entry) { return state_->copyEntry(entry); },
       .hideWindow =
           [this] {
-            return windowServices_ ? windowServices_->popup().hideWindow()
-                                   : QtFuture::makeReadyFuture();
+            return popupServices_ ? popupServices_->popup().hideWindow()
+                                  : QtFuture::makeReadyFuture();
           },
       .deleteEntry =
           [this, reportFailure](std::int64_t id) {
@@ -537,9 +538,9 @@ void AppContainer::showErrorSnackBar(const QString& message) {
 void AppContainer::reportStoreProblem(const QString& message) {
   QWindow* window = host_ ? host_->window() : nullptr;
   const bool shown = window != nullptr && (window->isVisible() || reportingStart_);
-  const bool notify = !shown && desktopPlatform_ && state_ &&
+  const bool notify = !shown && desktopIntegration_ && state_ &&
                       state_->settingsProvider().value().showNotifications &&
-                      desktopPlatform_->notifications().notifyMessage(message);
+                      desktopIntegration_->notifications().notifyMessage(message);
   if (!notify) {
     showErrorSnackBar(message);
   }
@@ -561,31 +562,31 @@ void AppContainer::chooseSaveFile(const QString& suggested,
   }
   const QString title = languages_->currentTranslations().language().editTranslation();
   const QStringList filters{QStringLiteral("JSON (*.json)")};
-  if (saveFileDialog_->window() != nullptr || !windowServices_) {
+  if (saveFileDialog_->window() != nullptr || !popupServices_) {
     saveFileDialog_->choose(title, suggested, filters, std::move(done));  // brought to the front
     return;
   }
   // The pop-up stays while the dialog has the focus, and comes back with the outcome (an error
   // shows in its snack bar) once the dialog has closed.
-  windowServices_->setHeldOpen(true);
+  popupServices_->setHeldOpen(true);
   saveFileDialog_->choose(title, suggested, filters, [this, done](const QString& path) {
-    windowServices_->setHeldOpen(false);
+    popupServices_->setHeldOpen(false);
     // Not while the views are being taken down (the dialog is then closed by its destructor).
     if (saveFileDialog_) {
-      windowServices_->popup().showOrFocusWindow();
+      popupServices_->popup().showOrFocusWindow();
     }
     done(path);
   });
 }
 
 void AppContainer::startDesktopServices() {
-  desktop::DesktopServices::Calls calls;
+  desktop::DesktopStartup::Calls calls;
   calls.currentSettings = [this] { return state_->settingsProvider().value(); };
   calls.historyPageMounted = [this] { return rootItem_ != nullptr; };
   calls.readClipboard = [this] { state_->clipboardStateProvider().dispatch({}); };
-  desktopPlatform_->addCalls(calls);
-  windowServices_->startDesktopServices(desktopPlatform_->hotkeys(), startup::showWindowOnStart(),
-                                        std::move(calls));
+  desktopIntegration_->addCalls(calls);
+  popupServices_->startDesktopServices(desktopIntegration_->hotkeys(), showWindowOnStart_,
+                                       std::move(calls));
 }
 
 }  // namespace vellicor::app

@@ -75,12 +75,12 @@ class LicenceList;
 
 namespace vellicor::app {
 
-class DesktopPlatform;
+class DesktopIntegration;
 class HiddenWindowMemory;
 class HistoryTools;
 class NoDesktopServices;
 class SaveFileDialog;
-class WindowServices;
+class PopupServices;
 struct DetachedRunner;
 
 // The composition root: builds the program in start-up order, owns every part for the life of
@@ -112,7 +112,7 @@ class AppContainer : public QObject {
   // The export's file dialog, null until it was first asked for.
   SaveFileDialog* saveFileDialog() const { return saveFileDialog_.get(); }
   // The tray, hotkeys, notifications and window effect (from step 1 on).
-  DesktopPlatform* desktopPlatform() const { return desktopPlatform_.get(); }
+  DesktopIntegration* desktopIntegration() const { return desktopIntegration_.get(); }
   // The UI language; the settings only store the choice.
   i18n::TranslationRegistry* languages() const { return languages_.get(); }
 
@@ -140,6 +140,8 @@ class AppContainer : public QObject {
   static QString handOffFolder();
 
   QStringList arguments_;
+  // False when started at login ("/startup"): set by start-up step 9, read from the mount on.
+  bool showWindowOnStart_ = true;
   QPointer<RunnerHost> host_;
 
   // Platform parts, made before start-up needs them.
@@ -166,7 +168,7 @@ class AppContainer : public QObject {
   std::optional<settings::ArgbColor> accentColor_;
   // The pop-up's window and desktop services (step 6; only with the runner's window). The
   // settings' side effects use them, so they outlive the state.
-  std::unique_ptr<WindowServices> windowServices_;
+  std::unique_ptr<PopupServices> popupServices_;
   std::unique_ptr<AppState> state_;
   std::unique_ptr<ui::Navigator> navigator_;
   std::unique_ptr<i18n::TranslationScope> translationScope_;
@@ -188,7 +190,7 @@ class AppContainer : public QObject {
   std::unique_ptr<ui::QtTranslationLoader> qtTexts_;
   std::unique_ptr<ui::AppRootController> rootController_;
   // Made at step 1; it watches the state and the theme, so it goes before them.
-  std::unique_ptr<DesktopPlatform> desktopPlatform_;
+  std::unique_ptr<DesktopIntegration> desktopIntegration_;
   // Before the engine: its image provider records failures here until the engine is gone.
   std::unique_ptr<ui::ImageFailures> imageFailures_;
   // Before the engine, which asks it for every file it loads (software renderer only).

@@ -51,7 +51,6 @@ class Box {
   // (a key may appear more than once; the last operation wins), one append, one transaction.
   void write(const WriteBatch& batch);
   size_t length() const;
-  bool isNotEmpty() const { return length() > 0; }
   std::vector<Key> keys() const;
 
   BoxEventNotifier::Subscription watch(BoxListener listener);

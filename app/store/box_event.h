@@ -47,7 +47,6 @@ class BoxEventNotifier {
   void flush();
   // Drops queued events and listeners; later events are dropped.
   void close();
-  bool isClosed() const { return closed_; }
 
  private:
   std::vector<std::pair<size_t, BoxListener>> listeners_;

@@ -80,7 +80,6 @@ class StorageEngine : public TypeRegistry {
   BoxRegistrationListener* registrationListener() const { return listener_; }
 
   FileSystem& fileSystem() { return *fs_; }
-  const ThreadGuard& threadGuard() const { return guard_; }
 
  private:
   friend class Box;

@@ -51,7 +51,7 @@ std::vector<KeyInput> planPasteKeys(const std::function<bool(std::uint16_t)>& is
   return inputs;
 }
 
-bool simulatePasteKeys(WindowsServices& services) {
+bool simulatePasteKeys(NativeServices& services) {
   bool complete = false;
   // The plan is made around the keys held now; a release typed between planning and sending
   // would leave the V without its Control (a literal "v") or press again a key let go of.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "runner/common/key_input.h"
-#include "runner/common/windows_services.h"
+#include "runner/common/native_services.h"
 
 #include <cstdint>
 #include <functional>
@@ -20,6 +20,6 @@ void appendKeyInput(std::vector<KeyInput>& inputs, std::uint16_t virtualKey, boo
 std::vector<KeyInput> planPasteKeys(const std::function<bool(std::uint16_t)>& isHeld);
 
 // The plan from the services' held keys, sent in one call; true when every input went in.
-bool simulatePasteKeys(WindowsServices& services);
+bool simulatePasteKeys(NativeServices& services);
 
 }  // namespace vellicor::runner

@@ -34,7 +34,7 @@ const std::string* textArgument(const EncodableValue& arguments, std::string_vie
   return value ? value->getIf<std::string>() : nullptr;
 }
 
-bool copyImage(const EncodableValue& arguments, WindowsServices& services) {
+bool copyImage(const EncodableValue& arguments, NativeServices& services) {
   const auto* path = textArgument(arguments, "imagePath");
   if (path == nullptr) {
     return false;
@@ -43,7 +43,7 @@ bool copyImage(const EncodableValue& arguments, WindowsServices& services) {
   return !widePath.empty() && services.copyImageToClipboard(widePath);
 }
 
-bool centerWindow(WindowsServices& services) {
+bool centerWindow(NativeServices& services) {
   if (!services.hasWindow()) {
     return false;
   }
@@ -57,7 +57,7 @@ bool centerWindow(WindowsServices& services) {
   return services.setWindowPosition(centeredOrigin(area, *window), true);
 }
 
-EncodableValue dwmBounds(WindowsServices& services) {
+EncodableValue dwmBounds(NativeServices& services) {
   if (!services.hasWindow()) {
     return dwmBoundsReply(0);
   }
@@ -66,7 +66,7 @@ EncodableValue dwmBounds(WindowsServices& services) {
   return dwmBoundsReply(packDwmBounds(window, frame));
 }
 
-bool moveWindowNA(const EncodableValue& arguments, WindowsServices& services) {
+bool moveWindowNA(const EncodableValue& arguments, NativeServices& services) {
   if (!services.hasWindow()) {
     return false;
   }
@@ -100,7 +100,7 @@ EncodableValue dwmBoundsReply(std::uint32_t packed) {
 }
 
 void handleWindowsChannelCall(const channel::MethodCall& call, channel::MethodResult result,
-                              WindowsServices& services, EdgeMonitor& edgeMonitor) {
+                              NativeServices& services, EdgeMonitor& edgeMonitor) {
   const std::string& method = call.method;
   const EncodableValue& arguments = call.arguments;
   if (method == "copyImage") {
@@ -143,7 +143,7 @@ void handleWindowsChannelCall(const channel::MethodCall& call, channel::MethodRe
   }
 }
 
-void installWindowsChannelHandler(channel::MethodChannel& channel, WindowsServices& services,
+void installWindowsChannelHandler(channel::MethodChannel& channel, NativeServices& services,
                                   EdgeMonitor& edgeMonitor) {
   channel.setMethodCallHandler(
       [&services, &edgeMonitor](const channel::MethodCall& call, channel::MethodResult result) {

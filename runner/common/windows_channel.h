@@ -2,7 +2,7 @@
 
 #include "platform/channel/method_channel.h"
 #include "runner/common/edge_monitor.h"
-#include "runner/common/windows_services.h"
+#include "runner/common/native_services.h"
 
 namespace vellicor::runner {
 
@@ -13,10 +13,10 @@ namespace vellicor::runner {
 // answered "not implemented". A failed service answers false, 0 or the empty text, never an
 // error; so does a required argument that is missing or of another kind. UI thread only.
 void handleWindowsChannelCall(const channel::MethodCall& call, channel::MethodResult result,
-                              WindowsServices& services, EdgeMonitor& edgeMonitor);
+                              NativeServices& services, EdgeMonitor& edgeMonitor);
 
 // Installs handleWindowsChannelCall on `channel`; services and monitor must outlive it.
-void installWindowsChannelHandler(channel::MethodChannel& channel, WindowsServices& services,
+void installWindowsChannelHandler(channel::MethodChannel& channel, NativeServices& services,
                                   EdgeMonitor& edgeMonitor);
 
 // getDwmBounds' reply: the packed bytes as a non-negative integer, 32-bit when it fits,

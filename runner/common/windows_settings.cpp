@@ -2,11 +2,11 @@
 
 namespace vellicor::runner {
 
-bool isDarkTaskbar(WindowsServices& services) {
+bool isDarkTaskbar(NativeServices& services) {
   return services.readUserDword(kPersonalizeKey, u"SystemUsesLightTheme") == 0u;
 }
 
-bool notificationsEnabledFor(WindowsServices& services, std::u16string_view appUserModelId) {
+bool notificationsEnabledFor(NativeServices& services, std::u16string_view appUserModelId) {
   if (services.readUserDword(kPushNotificationsKey, u"ToastEnabled") == 0u) {
     return false;
   }

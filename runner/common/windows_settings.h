@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runner/common/windows_services.h"
+#include "runner/common/native_services.h"
 
 #include <string>
 #include <string_view>
@@ -15,10 +15,10 @@ inline constexpr char16_t kNotificationSettingsKey[] =
     u"Software\\Microsoft\\Windows\\CurrentVersion\\Notifications\\Settings\\";
 
 // True only when "SystemUsesLightTheme" reads as 0 (a missing value gives false).
-bool isDarkTaskbar(WindowsServices& services);
+bool isDarkTaskbar(NativeServices& services);
 
 // False when the global "ToastEnabled" reads as 0, or when `appUserModelId` is not empty and
 // its "Enabled" reads as 0; true otherwise (values missing or non-zero).
-bool notificationsEnabledFor(WindowsServices& services, std::u16string_view appUserModelId);
+bool notificationsEnabledFor(NativeServices& services, std::u16string_view appUserModelId);
 
 }  // namespace vellicor::runner

@@ -44,7 +44,7 @@ class EngineWindow : public Win32Window {
   EngineProject project_;
   std::unique_ptr<ViewController> controller_;
   std::unique_ptr<channel::MethodChannel> channel_;
-  Win32WindowsServices services_;
+  Win32NativeServices services_;
   Win32EdgeMonitorHost edgeHost_;
   runner::EdgeMonitor edgeMonitor_;
 };

@@ -2,7 +2,7 @@
 // The native services behind "vellicor/windows", with Win32 calls, on the runner window that
 // `window` names at the time of each call. UI thread only.
 
-#include "runner/common/windows_services.h"
+#include "runner/common/native_services.h"
 #include "win32_front_app_lookups.h"
 
 #include <windows.h>
@@ -11,10 +11,10 @@
 
 namespace vellicor::win32 {
 
-class Win32WindowsServices final : public runner::WindowsServices {
+class Win32NativeServices final : public runner::NativeServices {
  public:
   // window gives the runner window's handle, null while there is none.
-  explicit Win32WindowsServices(std::function<HWND()> window) : window_(std::move(window)) {}
+  explicit Win32NativeServices(std::function<HWND()> window) : window_(std::move(window)) {}
 
   bool hasWindow() override;
   std::optional<runner::Rect> windowRect() override;

@@ -3,7 +3,7 @@
 // direction, the export's save dialog, and a start-up that stops at an unguarded step.
 #include "app/app_container.h"
 #include "app/app_main.h"
-#include "app/desktop_platform.h"
+#include "app/desktop_integration.h"
 #include "app/runner_host.h"
 #include "app/save_file_dialog.h"
 #include "app/testing/quick_items.h"
@@ -139,7 +139,8 @@ TEST_F(AppContainerTest, TheNotificationsDisabledDialogOpensOnceAndAnswers) {
   auto container = startMounted();
   QQuickItem* root = container->rootItem();
   ASSERT_NE(root, nullptr);
-  notifications::NotificationService& notifications = container->desktopPlatform()->notifications();
+  notifications::NotificationService& notifications =
+      container->desktopIntegration()->notifications();
   const auto shownDialogs = [&] {
     int shown = 0;
     std::function<void(QQuickItem*)> count = [&](QQuickItem* item) {
@@ -282,7 +283,7 @@ TEST_F(AppContainerTest, QuitWaitsForFiftyPendingWritesAndAllAreReadAfterARestar
     ASSERT_TRUE(state.hasPendingWrites());
     QElapsedTimer quitting;
     quitting.start();
-    container->desktopPlatform()->tray().quitApp();
+    container->desktopIntegration()->tray().quitApp();
     EXPECT_EQ(QCoreApplication::exec(), 0);
     EXPECT_LT(quitting.elapsed(), 2500);
     EXPECT_FALSE(state.hasPendingWrites());

@@ -1,7 +1,6 @@
 #include "core/clipboard/clipboard_state_notifier.h"
 #include "core/history/future_utils.h"
-
-#include <algorithm>
+#include "core/settings/history_depth.h"
 
 namespace vellicor::clipboard {
 
@@ -53,8 +52,7 @@ QFuture<std::optional<std::int64_t>> addToHistory(CaptureServices& services,
     action.text = capText(*action.text);
     action.html.reset();
   }
-  action.maxEntries =
-      static_cast<int>(std::clamp(settings.historyDepth, kMinHistoryDepth, kMaxHistoryDepth));
+  action.maxEntries = static_cast<int>(settings::clampHistoryDepth(settings.historyDepth));
   if (settings.showNotifications) {
     action.notify = services.newEntryNotifier();
   }

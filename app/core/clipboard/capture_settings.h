@@ -10,11 +10,8 @@ struct CaptureSettings {
   bool ignoreImages = false;
   bool ignoreFiles = false;
   bool preserveFormatting = false;
-  std::int64_t historyDepth = 200;  // as stored; clamped to 10..10000 when used
+  std::int64_t historyDepth = 200;  // as stored; settings::clampHistoryDepth when used
   bool showNotifications = true;
 };
-
-inline constexpr std::int64_t kMinHistoryDepth = 10;
-inline constexpr std::int64_t kMaxHistoryDepth = 10000;
 
 }  // namespace vellicor::clipboard

@@ -150,14 +150,6 @@ class ClipboardStateNotifier::Run : public std::enable_shared_from_this<Run> {
     return std::nullopt;
   }
 
-  // Ends the action at once, failing it (the notifier is going away).
-  void abandon() {
-    if (!promise_.future().isFinished()) {
-      promise_.setException(std::make_exception_ptr(std::runtime_error("capture stopped")));
-      promise_.finish();
-    }
-  }
-
   void finish(const ClipboardState& result) {
     if (promise_.future().isFinished()) {
       return;
@@ -212,7 +204,6 @@ bool ClipboardStateNotifier::isUnchanged(const ClipboardState& next,
 QFuture<ClipboardState> ClipboardStateNotifier::handleClipboardChange(
     const ClipboardState& current, const ReadClipboardAction& action) {
   auto run = std::make_shared<Run>(*this, current, action);
-  running_ = run;
   return run->start();
 }
 

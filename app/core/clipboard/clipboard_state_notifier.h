@@ -88,7 +88,6 @@ class ClipboardStateNotifier
                                                          const ReadClipboardAction& action);
 
   CaptureServices services_;
-  std::weak_ptr<Run> running_;  // the action being handled
   history::Lifetime lifetime_;
   QFuture<records::ClipboardState> initialRead_;
   bool initialReadDispatched_ = false;

@@ -42,6 +42,10 @@ Hotkey make(std::uint32_t usageCode, QList<HotkeyModifier> modifiers) {
   return hotkey;
 }
 
+Hotkey make(const settings::RecordedHotkey& hotkey) {
+  return make(hotkey.usageCode, hotkey.modifiers);
+}
+
 // The integer a JSON number holds exactly; none for fractions, non-numbers and values beyond
 // what a double holds exactly.
 std::optional<std::int64_t> exactInteger(const QJsonValue& value) {
@@ -75,19 +79,19 @@ bool sameHotkey(const Hotkey& a, const Hotkey& b) {
 }
 
 Hotkey defaultShowMainHotkey() {
-  return make(0x00070006, {HotkeyModifier::control, HotkeyModifier::shift});
+  return make(settings::defaultShowHotkeyMain());
 }
 
 Hotkey defaultPastePreviousHotkey() {
-  return make(0x00070019, {HotkeyModifier::control, HotkeyModifier::shift});
+  return make(settings::defaultPastePreviousHotkey());
 }
 
 Hotkey defaultPasteSequentialHotkey() {
-  return make(0x00070019, {HotkeyModifier::control, HotkeyModifier::alt});
+  return make(settings::defaultPasteSequentialHotkey());
 }
 
 Hotkey pasteKeystroke() {
-  return make(0x00070019, {HotkeyModifier::control});
+  return make(settings::kUsageKeyV, {HotkeyModifier::control});
 }
 
 bool isPasteKeystroke(const Hotkey& hotkey) {

@@ -52,8 +52,9 @@ class PersistenceService final : public history::HistoryPersistence,
   };
 
   // Starts the service:
-  //   1. opens the preference store; when that fails, deletes its file and opens it once
-  //      more (a second failure fails the returned future);
+  //   1. opens the preference store; when that fails, moves its file aside (kept as
+  //      "<file>.corrupt-<time>") and opens it once more (a second failure fails the
+  //      returned future);
   //   2. chooses the UI language ("locale" stored: that tag; absent: the system's);
   //   3. seeds the first-start keys; 4. sets imagesDir to <appSupportDir>/images;
   //   5. encrypted = "history_encryption", true when absent;

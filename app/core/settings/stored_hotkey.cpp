@@ -45,4 +45,16 @@ QString hotkeyToStoredJson(const RecordedHotkey& hotkey) {
   return storedHotkeyJson(hotkey.usageCode, names);
 }
 
+RecordedHotkey defaultShowHotkeyMain() {
+  return {.usageCode = kUsageKeyC, .modifiers = {HotkeyModifier::control, HotkeyModifier::shift}};
+}
+
+RecordedHotkey defaultPastePreviousHotkey() {
+  return {.usageCode = kUsageKeyV, .modifiers = {HotkeyModifier::control, HotkeyModifier::shift}};
+}
+
+RecordedHotkey defaultPasteSequentialHotkey() {
+  return {.usageCode = kUsageKeyV, .modifiers = {HotkeyModifier::control, HotkeyModifier::alt}};
+}
+
 }  // namespace vellicor::settings

@@ -29,8 +29,20 @@ QString storedHotkeyJson(std::uint32_t usageCode, const QStringList& modifierNam
 // order, each once. Readers treat the modifiers as a set, so the order only fixes the text.
 QString hotkeyToStoredJson(const RecordedHotkey& hotkey);
 
-// The defaults keep the modifier order shown here (the paste-sequential default is not in
-// name order); a hotkey stored by hotkeyToStoredJson has its names sorted.
+// The keys of the default hotkeys, as HID usages: C and V.
+inline constexpr std::uint32_t kUsageKeyC = 0x00070006;
+inline constexpr std::uint32_t kUsageKeyV = 0x00070019;
+
+// The default hotkeys: Ctrl+Shift+C shows the pop-up, Ctrl+Shift+V pastes the previous entry,
+// Ctrl+Alt+V pastes the entries in sequence. Their modifiers are in the order the stored
+// defaults below list them.
+RecordedHotkey defaultShowHotkeyMain();
+RecordedHotkey defaultPastePreviousHotkey();
+RecordedHotkey defaultPasteSequentialHotkey();
+
+// The defaults as stored (storedHotkeyJson of the hotkeys above). They keep the modifier order
+// shown here (the paste-sequential default is not in name order); a hotkey stored by
+// hotkeyToStoredJson has its names sorted.
 inline constexpr char defaultShowHotkeyMainJson[] =
     R"({"usageCode":458758,"modifiers":["control","shift"]})";
 inline constexpr char defaultPastePreviousHotkeyJson[] =

@@ -8,8 +8,4 @@ namespace vellicor::startup {
 // program was started at login and the pop-up stays hidden.
 bool showWindowOnStartForArguments(const QStringList& arguments);
 
-// Process-wide flag, set once by start-up and read after the first frame.
-bool showWindowOnStart();
-void setShowWindowOnStart(bool show);
-
 }  // namespace vellicor::startup

@@ -108,7 +108,6 @@ bool DragSource::startDrag(qint64 entryId, QQuickItem* card) {
 
 void DragSource::run(qint64 entryId, QList<DragItem> items, QPointer<QQuickItem> card,
                      std::optional<QString> handedOff) {
-  lastItems_ = items;
   QDrag drag(this);
   drag.setMimeData(mimeDataFor(items).release());  // the drag owns its data
   if (card) {

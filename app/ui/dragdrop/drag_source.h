@@ -43,9 +43,6 @@ class DragSource : public QObject {
   // an entry without content, an image whose file is unknown) or a drag is already running.
   Q_INVOKABLE bool startDrag(qint64 entryId, QQuickItem* card = nullptr);
 
-  // The items of the last drag started (tests).
-  const QList<DragItem>& lastItems() const { return lastItems_; }
-
  signals:
   void activeChanged();
   void finished(Qt::DropAction action);
@@ -61,7 +58,6 @@ class DragSource : public QObject {
   storedimages::ImageHandOff images_;
   std::optional<qint64> draggingId_;
   bool starting_ = false;
-  QList<DragItem> lastItems_;
 };
 
 }  // namespace vellicor::ui::dragdrop

@@ -181,13 +181,11 @@ void HistoryListModel::apply(const filter::FilteredHistory& next) {
     showWelcome_ = next.showWelcome;
     emit showWelcomeChanged();
   }
-  const bool active = filter::isFilterActive(next.filter) || next.filter.filterFavorites;
   const bool searchSet = filter::isFilterActive(next.filter);
-  if (active != filterActive_ || searchSet != searchFilterSet_ || !(next.filter == filter_)) {
-    filterActive_ = active;
+  if (searchSet != searchFilterSet_ || !(next.filter == filter_)) {
     searchFilterSet_ = searchSet;
     filter_ = next.filter;
-    emit filterActiveChanged();
+    emit filterChanged();
   }
   emit shownListChanged();
 }

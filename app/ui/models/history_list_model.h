@@ -21,11 +21,10 @@ class HistoryListModel : public QAbstractListModel {
   Q_OBJECT
   Q_PROPERTY(int count READ count NOTIFY countChanged)
   Q_PROPERTY(bool showWelcome READ showWelcome NOTIFY showWelcomeChanged)
-  Q_PROPERTY(bool filterActive READ filterActive NOTIFY filterActiveChanged)
   // A search text, an application or a type filter is set (the favourites switch aside).
-  Q_PROPERTY(bool searchFilterSet READ searchFilterSet NOTIFY filterActiveChanged)
-  Q_PROPERTY(bool appFilterActive READ appFilterActive NOTIFY filterActiveChanged)
-  Q_PROPERTY(bool typeFilterActive READ typeFilterActive NOTIFY filterActiveChanged)
+  Q_PROPERTY(bool searchFilterSet READ searchFilterSet NOTIFY filterChanged)
+  Q_PROPERTY(bool appFilterActive READ appFilterActive NOTIFY filterChanged)
+  Q_PROPERTY(bool typeFilterActive READ typeFilterActive NOTIFY filterChanged)
   // Shown entries that are favourites.
   Q_PROPERTY(int favoriteCount READ favoriteCount NOTIFY favoriteCountChanged)
   // Whether the views animate the list change being applied: a change of the history by a few
@@ -66,7 +65,6 @@ class HistoryListModel : public QAbstractListModel {
 
   int count() const { return static_cast<int>(rows_.size()); }
   bool showWelcome() const { return showWelcome_; }
-  bool filterActive() const { return filterActive_; }
   bool searchFilterSet() const { return searchFilterSet_; }
   bool appFilterActive() const { return filter_.filterAppName.has_value(); }
   bool typeFilterActive() const { return filter_.filterTypeIndex.has_value(); }
@@ -100,7 +98,7 @@ class HistoryListModel : public QAbstractListModel {
   void countChanged();
   void favoriteCountChanged();
   void showWelcomeChanged();
-  void filterActiveChanged();
+  void filterChanged();
   void changeAnimatedChanged();
 
  private:
@@ -111,7 +109,6 @@ class HistoryListModel : public QAbstractListModel {
   std::function<QString()> imagesDir_;
   QList<records::ClipboardEntry> rows_;
   bool showWelcome_ = false;
-  bool filterActive_ = false;
   bool searchFilterSet_ = false;
   records::FilterState filter_;
   int favoriteCount_ = 0;

@@ -1,7 +1,7 @@
 #include "ui/models/settings_model.h"
 
 #include "core/logging/logger.h"
-#include "i18n/locale_matching.h"
+#include "i18n/app_locale.h"
 
 #include <QCoreApplication>
 
@@ -29,7 +29,7 @@ QString SettingsModel::locale() const {
 
 void SettingsModel::run(const QString& what, QFuture<void> change) {
   change.onFailed(this, [what](const std::exception& e) {
-    logging::Logger::named(QStringLiteral("Init"))
+    logging::Logger::named(QStringLiteral("Settings"))
         .warning(QStringLiteral("Failed to change %1: %2").arg(what, QString::fromUtf8(e.what())));
   });
 }
@@ -40,32 +40,10 @@ void SettingsModel::setThemeMode(const QString& mode) {
   }
 }
 
-void SettingsModel::setPrimaryColor(const QColor& color) {
-  std::optional<settings::ArgbColor> value;
-  if (color.isValid()) {
-    value = settings::ArgbColor{static_cast<std::uint32_t>(color.rgba())};
-  }
-  run(QStringLiteral("primary colour"), settings_.setPrimaryColor(value));
-}
-
-void SettingsModel::setLocale(const QString& tag) {
-  std::optional<i18n::AppLocale> value;
-  if (!tag.isEmpty()) {
-    value = i18n::parseLocaleTag(tag);
-  }
-  run(QStringLiteral("language"), settings_.setLocaleSetting(value));
-}
-
-void SettingsModel::setHistoryDepth(qint64 depth) {
-  run(QStringLiteral("history depth"), settings_.setHistoryDepth(depth));
-}
-
 #define VELLICOR_BOOL_SETTER(Name, what)                   \
   void SettingsModel::set##Name(bool value) {              \
     run(QStringLiteral(what), settings_.set##Name(value)); \
   }
-VELLICOR_BOOL_SETTER(HistoryEncryption, "history encryption")
-VELLICOR_BOOL_SETTER(Autostart, "autostart")
 VELLICOR_BOOL_SETTER(ShowNotifications, "notifications")
 VELLICOR_BOOL_SETTER(NotificationSound, "notification sound")
 VELLICOR_BOOL_SETTER(PreserveFormatting, "formatting")

@@ -8,10 +8,12 @@
 
 namespace vellicor::ui {
 
-// The settings as the views read and change them: one property per setting, all announced by
-// `changed` whenever the settings notifier publishes a new state, and one setter per setting
-// that calls the notifier's (a failing setter is logged by the notifier's caller, not here).
-// UI thread only; the notifier must outlive the model.
+// The settings as the views read them: one property per setting, all announced by `changed`
+// whenever the settings notifier publishes a new state. The settings whose change is the
+// notifier's setter alone are changed here too (a failure is logged on "Settings"); the ones
+// whose change does more (the colour, the language, the history depth and encryption, start
+// at login, the hotkeys) change only through their row's controller (ui/settings). UI thread
+// only; the notifier must outlive the model.
 class SettingsModel : public QObject {
   Q_OBJECT
   Q_PROPERTY(QString themeMode READ themeMode NOTIFY changed)  // "system", "light", "dark"
@@ -60,13 +62,10 @@ class SettingsModel : public QObject {
   QString pastePreviousHotkey() const { return state().pastePreviousHotkey; }
   QString pasteSequentialHotkey() const { return state().pasteSequentialHotkey; }
 
-  // An unknown mode name or language tag is ignored.
+  // "system", "light" or "dark"; an unknown name is ignored. The window effect follows the
+  // theme's brightness by itself (the desktop integration watches the theme).
   Q_INVOKABLE void setThemeMode(const QString& mode);
-  Q_INVOKABLE void setPrimaryColor(const QColor& color);  // an invalid colour clears it
-  Q_INVOKABLE void setLocale(const QString& tag);         // "" follows the system
-  Q_INVOKABLE void setHistoryDepth(qint64 depth);
-  Q_INVOKABLE void setHistoryEncryption(bool value);
-  Q_INVOKABLE void setAutostart(bool value);
+  // The notification check and the withdrawal of shown ones follow the setting by themselves.
   Q_INVOKABLE void setShowNotifications(bool value);
   Q_INVOKABLE void setNotificationSound(bool value);
   Q_INVOKABLE void setPreserveFormatting(bool value);

@@ -9,13 +9,6 @@ void Navigator::setDepth(int depth) {
   }
 }
 
-void Navigator::useHorizontalSlide() {
-  if (!horizontalSlide_) {
-    horizontalSlide_ = true;
-    emit horizontalSlideChanged();
-  }
-}
-
 void Navigator::push(const QString& page) {
   emit pushRequested(page);
 }

@@ -11,16 +11,12 @@ namespace vellicor::ui {
 class Navigator : public QObject {
   Q_OBJECT
   Q_PROPERTY(int depth READ depth WRITE setDepth NOTIFY depthChanged)
-  Q_PROPERTY(bool horizontalSlide READ horizontalSlide NOTIFY horizontalSlideChanged)
 
  public:
   using QObject::QObject;
 
   int depth() const { return depth_; }
   void setDepth(int depth);
-  // Pushed pages slide in from the trailing edge over the previous one, which moves aside.
-  bool horizontalSlide() const { return horizontalSlide_; }
-  void useHorizontalSlide();
 
   // Pushes a page of the root view by its component name ("SettingsPage", "AboutPage").
   Q_INVOKABLE void push(const QString& page);
@@ -29,13 +25,11 @@ class Navigator : public QObject {
 
  signals:
   void depthChanged();
-  void horizontalSlideChanged();
   void pushRequested(const QString& page);
   void popRequested();
 
  private:
   int depth_ = 1;
-  bool horizontalSlide_ = false;
 };
 
 }  // namespace vellicor::ui

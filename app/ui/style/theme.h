@@ -83,7 +83,6 @@ class Theme : public QObject {
   Q_PROPERTY(int spacing READ spacing CONSTANT)
   Q_PROPERTY(int spacingLarge READ spacingLarge CONSTANT)
   Q_PROPERTY(qreal secondaryTextOpacity READ secondaryTextOpacity CONSTANT)
-  Q_PROPERTY(int themeAnimationMs READ themeAnimationMs CONSTANT)
 
  public:
   // Starts with the schemes of the default seed in the system mode.
@@ -169,7 +168,6 @@ class Theme : public QObject {
   int spacing() const { return 8; }
   int spacingLarge() const { return 16; }
   qreal secondaryTextOpacity() const { return 0.6; }
-  int themeAnimationMs() const { return 200; }
 
   // The line height in pixels of a type-scale role ("bodyMedium"); 0 for an unknown name.
   Q_INVOKABLE qreal lineHeight(const QString& role) const;

@@ -87,9 +87,6 @@ class SecretServiceClient {
  private:
   // The reply, or SecretServiceError naming `method`.
   QFuture<QDBusMessage> call(const QDBusMessage& message, const QString& method) const;
-  // The reply's prompt path: "/" finishes at once, else the prompt is shown and waited for.
-  QFuture<void> completePrompt(const QDBusMessage& reply, const QDBusObjectPath& prompt,
-                               const QString& method) const;
 
   QDBusConnection bus_;
   std::chrono::milliseconds callTimeout_;

@@ -3,7 +3,7 @@
 #include "platform/channel/local_messenger.h"
 #include "runner/common/runner_messages.h"
 #include "runner/common/testing/fake_edge_host.h"
-#include "runner/common/testing/fake_windows_services.h"
+#include "runner/common/testing/fake_native_services.h"
 #include "runner/common/windows_settings.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +38,7 @@ class WindowsChannelTest : public ::testing::Test {
     return response.value;
   }
 
-  testing::FakeWindowsServices services;
+  testing::FakeNativeServices services;
   testing::FakeEdgeHost host;
   EdgeMonitor monitor{host};
   channel::LocalMessengerPair pair;

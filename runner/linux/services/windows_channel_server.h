@@ -4,7 +4,7 @@
 #include "platform/channel/method_channel.h"
 #include "runner/common/edge_monitor.h"
 #include "services/x11_edge_monitor_host.h"
-#include "services/x11_windows_services.h"
+#include "services/x11_native_services.h"
 
 namespace vellicor::runner::x11 {
 
@@ -24,7 +24,7 @@ class WindowsChannelServer {
   EdgeMonitor& edgeMonitor() { return edgeMonitor_; }
 
  private:
-  X11WindowsServices services_;
+  X11NativeServices services_;
   X11EdgeMonitorHost edgeHost_;
   EdgeMonitor edgeMonitor_;
   channel::MethodChannel channel_;

@@ -18,7 +18,7 @@ class WindowsChannelHarness {
 
  private:
   HWND window_;
-  Win32WindowsServices services_;
+  Win32NativeServices services_;
   Win32EdgeMonitorHost host_;
   runner::EdgeMonitor monitor_;
   channel::LocalMessengerPair messengers_;

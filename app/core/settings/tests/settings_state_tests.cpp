@@ -100,6 +100,21 @@ TEST(StoredHotkey, RecordedHotkeysAreStoredWithSortedNames) {
             QString(defaultPasteSequentialHotkeyJson));
 }
 
+// The recorder, the hotkey service and the seeding all start from the same three defaults.
+TEST(StoredHotkey, DefaultHotkeysAreTheStoredDefaults) {
+  const auto storedInOrder = [](const RecordedHotkey& hotkey) {
+    QStringList names;
+    for (const HotkeyModifier m : hotkey.modifiers) {
+      names.append(hotkeyModifierName(m));
+    }
+    return storedHotkeyJson(hotkey.usageCode, names);
+  };
+  EXPECT_EQ(storedInOrder(defaultShowHotkeyMain()), QString(defaultShowHotkeyMainJson));
+  EXPECT_EQ(storedInOrder(defaultPastePreviousHotkey()), QString(defaultPastePreviousHotkeyJson));
+  EXPECT_EQ(storedInOrder(defaultPasteSequentialHotkey()),
+            QString(defaultPasteSequentialHotkeyJson));
+}
+
 TEST(ThemeMode, Names) {
   EXPECT_EQ(themeModeFromName("light"), ThemeMode::light);
   EXPECT_EQ(themeModeFromName("dark"), ThemeMode::dark);

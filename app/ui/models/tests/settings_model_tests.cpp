@@ -33,9 +33,9 @@ class SettingsModelTest : public ::testing::Test {
 
 TEST_F(SettingsModelTest, SettersStoreAndAnnounce) {
   model.setThemeMode("dark");
-  model.setPrimaryColor(QColor(0x11, 0x22, 0x33));
-  model.setLocale("zh-Hant");
-  model.setHistoryDepth(50);
+  notifier.setPrimaryColor(settings::ArgbColor{0xFF112233});
+  notifier.setLocaleSetting(i18n::AppLocale::zhHant);
+  notifier.setHistoryDepth(50);
   model.setIgnoreImages(true);
   EXPECT_EQ(model.themeMode(), "dark");
   EXPECT_EQ(model.primaryColor(), QColor(0x11, 0x22, 0x33));
@@ -47,11 +47,11 @@ TEST_F(SettingsModelTest, SettersStoreAndAnnounce) {
 }
 
 TEST_F(SettingsModelTest, ClearingAndUnknownValues) {
-  model.setPrimaryColor(QColor(0x11, 0x22, 0x33));
-  model.setPrimaryColor(QColor());
+  notifier.setPrimaryColor(settings::ArgbColor{0xFF112233});
+  notifier.setPrimaryColor(std::nullopt);
   EXPECT_FALSE(model.hasPrimaryColor());
   EXPECT_FALSE(model.primaryColor().isValid());
-  model.setLocale("");
+  notifier.setLocaleSetting(std::nullopt);
   EXPECT_EQ(model.locale(), "");
   const int before = static_cast<int>(changed.size());
   model.setThemeMode("Dark");  // names are exact

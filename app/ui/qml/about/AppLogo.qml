@@ -9,7 +9,7 @@ Image {
     width: 256
     height: 256
     sourceSize: Qt.size(256 * Screen.devicePixelRatio, 256 * Screen.devicePixelRatio)
-    source: SettingsActions.logoAsset(Screen.devicePixelRatio)
+    source: SettingsActions.links.logoAsset(Screen.devicePixelRatio)
     fillMode: Image.PreserveAspectFit
     horizontalAlignment: Image.AlignHCenter
     verticalAlignment: Image.AlignVCenter

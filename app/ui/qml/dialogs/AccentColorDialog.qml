@@ -25,8 +25,8 @@ AlertDialog {
             Layout.alignment: Qt.AlignHCenter
             // The dialog is as narrow as the window: the wheel shrinks with it.
             diameter: Math.min(252, parent.width)
-            color: SettingsActions.effectiveColor
-            onPicked: c => SettingsActions.pickColor(c)
+            color: SettingsActions.color.effectiveColor
+            onPicked: c => SettingsActions.color.pickColor(c)
         }
 
         TextField {
@@ -39,18 +39,18 @@ AlertDialog {
             font: Theme.bodyLarge
             maximumLength: 7
             selectByMouse: true
-            text: SettingsActions.colorHex(SettingsActions.effectiveColor)
+            text: SettingsActions.color.colorHex(SettingsActions.color.effectiveColor)
             color: Theme.onSurface
             background: Rectangle {
                 radius: Theme.spacing
-                color: Theme.withAlpha(SettingsActions.effectiveColor, 0.25)
+                color: Theme.withAlpha(SettingsActions.color.effectiveColor, 0.25)
                 border.width: hexField.activeFocus ? 2 : 1
-                border.color: SettingsActions.effectiveColor
+                border.color: SettingsActions.color.effectiveColor
             }
             onTextEdited: {
-                const c = SettingsActions.colorFromHex(text);
+                const c = SettingsActions.color.colorFromHex(text);
                 if (c.valid)
-                    SettingsActions.pickColor(c);
+                    SettingsActions.color.pickColor(c);
             }
         }
 
@@ -67,7 +67,7 @@ AlertDialog {
             text: Tr.settings.dynamicColor
             font: Theme.labelLarge
             icon.width: 0
-            onClicked: SettingsActions.toggleDynamicColor()
+            onClicked: SettingsActions.color.toggleDynamicColor()
             contentItem: RowLayout {
                 spacing: Theme.spacing
                 AppIcon {
@@ -92,7 +92,8 @@ AlertDialog {
         context: Qt.ApplicationShortcut
         enabled: dialog.visible && !hexField.activeFocus
         onActivated: {
-            clipboardBridge.text = SettingsActions.colorHex(SettingsActions.effectiveColor);
+            const choice = SettingsActions.color;
+            clipboardBridge.text = choice.colorHex(choice.effectiveColor);
             clipboardBridge.selectAll();
             clipboardBridge.copy();
         }
@@ -104,9 +105,9 @@ AlertDialog {
         onActivated: {
             clipboardBridge.text = "";
             clipboardBridge.paste();
-            const c = SettingsActions.colorFromHex(clipboardBridge.text);
+            const c = SettingsActions.color.colorFromHex(clipboardBridge.text);
             if (c.valid)
-                SettingsActions.pickColor(c);
+                SettingsActions.color.pickColor(c);
         }
     }
     actions: [
@@ -115,7 +116,7 @@ AlertDialog {
             text: Tr.common.cancel
             onClicked: {
                 dialog.complete(undefined);
-                SettingsActions.restoreColor(dialog.initialColor);
+                SettingsActions.color.restoreColor(dialog.initialColor);
             }
         },
         DialogAction {

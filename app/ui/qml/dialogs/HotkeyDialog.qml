@@ -10,7 +10,7 @@ import Vellicor
 AppDialog {
     id: dialog
 
-    // SettingsActions.storedHotkey form: {usageCode, modifiers, caps, text}
+    // SettingsActions.hotkeys.storedHotkey form: {usageCode, modifiers, caps, text}
     property var hotkey
     // The row it records for: paste rows refuse the keystrokes that paste by themselves.
     property string hotkeyRow
@@ -23,14 +23,14 @@ AppDialog {
     onAboutToShow: {
         if (!hotkeysSuspended) {
             hotkeysSuspended = true;
-            SettingsActions.suspendHotkeys();
+            SettingsActions.hotkeys.suspendHotkeys();
         }
     }
     onOpened: recorder.forceActiveFocus()
     onFinished: {
         if (hotkeysSuspended) {
             hotkeysSuspended = false;
-            SettingsActions.resumeHotkeys();
+            SettingsActions.hotkeys.resumeHotkeys();
         }
     }
 
@@ -59,7 +59,7 @@ AppDialog {
 
                 Keys.onPressed: event => {
                     event.accepted = true;
-                    const r = SettingsActions.recordKey(event.nativeScanCode, event.key,
+                    const r = SettingsActions.hotkeys.recordKey(event.nativeScanCode, event.key,
                                                         event.modifiers, dialog.hotkeyRow);
                     if (r.outcome === "recorded") {
                         dialog.held = r;

@@ -9,7 +9,7 @@ AlertDialog {
     id: dialog
 
     title: Tr.settings.language
-    Component.onCompleted: SettingsActions.loadAllLanguages()
+    Component.onCompleted: SettingsActions.language.loadAllLanguages()
 
     titleActions: ToolButton {
         objectName: "editTranslationButton"
@@ -17,7 +17,7 @@ AlertDialog {
         Accessible.name: Tr.language.editTranslation
         ToolTip.visible: hovered
         ToolTip.text: Tr.language.editTranslation
-        onClicked: SettingsActions.exportTranslationToChosenFile()
+        onClicked: SettingsActions.translationExport.exportTranslationToChosenFile()
         contentItem: AppIcon { name: "editTranslation"; color: Theme.onSurface }
     }
 
@@ -25,7 +25,7 @@ AlertDialog {
         width: parent.width
 
         Repeater {
-            model: [""].concat(SettingsActions.languageTags)
+            model: [""].concat(SettingsActions.language.languageTags)
 
             delegate: RadioDelegate {
                 required property string modelData
@@ -34,11 +34,11 @@ AlertDialog {
                 objectName: "language_" + (modelData || "system")
                 width: parent.width
                 text: index === 0 ? Tr.settings.languageSystem
-                                  : SettingsActions.languageNames[index - 1]
+                                  : SettingsActions.language.languageNames[index - 1]
                 font: Theme.bodyLarge
                 checked: Settings.locale === modelData
                 onClicked: {
-                    SettingsActions.selectLanguage(modelData);
+                    SettingsActions.language.selectLanguage(modelData);
                     dialog.complete(undefined);
                 }
             }

@@ -66,8 +66,8 @@ Page {
             LinkButton {
                 objectName: "siteButton"
                 Layout.alignment: Qt.AlignHCenter
-                text: SettingsActions.webSiteLabel()
-                onClicked: SettingsActions.openWebPage("site")
+                text: SettingsActions.links.webSiteLabel()
+                onClicked: SettingsActions.links.openWebPage("site")
             }
 
             AboutText {
@@ -103,13 +103,13 @@ Page {
                     objectName: "termsButton"
                     width: Math.min(implicitWidth, column.width)
                     text: Tr.about.termsOfUse
-                    onClicked: SettingsActions.openWebPage("terms")
+                    onClicked: SettingsActions.links.openWebPage("terms")
                 }
                 LinkButton {
                     objectName: "privacyButton"
                     width: Math.min(implicitWidth, column.width)
                     text: Tr.about.privacyPolicy
-                    onClicked: SettingsActions.openWebPage("privacy")
+                    onClicked: SettingsActions.links.openWebPage("privacy")
                 }
             }
         }

@@ -8,9 +8,10 @@ Page {
     id: page
 
     objectName: "historyPage"
-    // The bar above the list; a plain title row unless replaced.
+    // The bar above the list: the menu, the title and the keep-on-top, search and favourites
+    // toggles.
     property Component appBar: Component { HistoryAppBar { historyPage: page } }
-    // The bar below the list (none by default), shown while search is open.
+    // The bar below the list, shown while search is open: the search field and the filters.
     property Component bottomBar: Component { SearchFilterBar { historyPage: page } }
     // A drag is over the window: "Drop to copy" replaces the list.
     property bool dragOver: false
@@ -50,11 +51,6 @@ Page {
 
     background: Rectangle { color: Theme.withAlpha(Theme.surface, 0.39) }
 
-    Component {
-        id: defaultAppBar
-
-        HistoryTitleBar {}
-    }
     Connections {
         target: HistoryController
         function onScrollToTopRequested() { page.scrollToTop(); }

@@ -4,8 +4,8 @@ import QtQuick.Layouts
 import Vellicor
 
 // The settings screen: six sections of rows, then the version line. Holds no state: every
-// row shows the published settings and calls a setter (Settings) or an operation
-// (SettingsActions); the dialogs return results and the page acts on them.
+// row shows the published settings and calls a setter (Settings) or its row's controller
+// (SettingsActions.<row>); the dialogs return results and the page acts on them.
 Page {
     id: page
 
@@ -30,10 +30,10 @@ Page {
         openDialog("HistoryLimitDialog", {
             title: Tr.settings.maxHistoryItems,
             initialText: String(Settings.historyDepth),
-            hint: SettingsActions.historyLimitHint
+            hint: SettingsActions.historyLimit.historyLimitHint
         }, result => {
             if (typeof result === "string")
-                SettingsActions.applyHistoryLimit(result);
+                SettingsActions.historyLimit.applyHistoryLimit(result);
         });
     }
 
@@ -45,7 +45,7 @@ Page {
                                               : Tr.encryption.enableTitle
         }, result => {
             if (result === true)
-                SettingsActions.changeHistoryEncryption(value);
+                SettingsActions.encryption.changeHistoryEncryption(value);
         });
     }
 
@@ -55,7 +55,7 @@ Page {
     }
 
     function openAboutPage() {
-        logoPreload.source = SettingsActions.logoAsset(Screen.devicePixelRatio);
+        logoPreload.source = SettingsActions.links.logoAsset(Screen.devicePixelRatio);
         if (logoPreload.status !== Image.Loading)
             Navigator.push("AboutPage");
         else

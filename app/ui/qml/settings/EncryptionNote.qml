@@ -19,7 +19,7 @@ Label {
     font: Theme.bodySmall
     color: Theme.withAlpha(Theme.onSurface, Theme.secondaryTextOpacity)
     horizontalAlignment: Text.AlignLeft
-    onLinkActivated: SettingsActions.openWebPage("encryption")
+    onLinkActivated: SettingsActions.links.openWebPage("encryption")
 
     HoverHandler {
         cursorShape: parent.hoveredLink.length > 0 ? Qt.PointingHandCursor : Qt.ArrowCursor

@@ -16,7 +16,7 @@ SettingsSection {
         iconName: "notifications"
         title: Tr.settings.showNotifications
         value: Settings.showNotifications
-        onToggled: value => SettingsActions.toggleShowNotifications(value)
+        onToggled: value => Settings.setShowNotifications(value)
     }
 
     SwitchTile {

@@ -8,7 +8,7 @@ SettingsRow {
 
     // "showMain", "pastePrevious" or "pasteSequential"
     property string hotkeyRow
-    // The stored hotkey as SettingsActions.storedHotkey gives it.
+    // The stored hotkey as SettingsActions.hotkeys.storedHotkey gives it.
     property var hotkey
 
     signal changed(var hotkey)

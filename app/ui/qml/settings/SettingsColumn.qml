@@ -19,8 +19,9 @@ ColumnLayout {
             iconName: "language"
             title: Tr.settings.language
             subtitle: {
-                const index = SettingsActions.languageTags.indexOf(Settings.locale);
-                return index < 0 ? Tr.settings.languageSystem : SettingsActions.languageNames[index];
+                const languages = SettingsActions.language;
+                const index = languages.languageTags.indexOf(Settings.locale);
+                return index < 0 ? Tr.settings.languageSystem : languages.languageNames[index];
             }
             onClicked: column.page.openDialog("LanguageDialog", {})
         }
@@ -29,22 +30,22 @@ ColumnLayout {
             objectName: "themeRow"
             iconName: "theme"
             value: Settings.themeMode
-            onChanged: mode => SettingsActions.changeThemeMode(mode)
+            onChanged: mode => Settings.setThemeMode(mode)
         }
 
         SettingsRow {
             objectName: "colorRow"
             iconName: "palette"
             title: Tr.settings.primaryColor
-            subtitle: SettingsActions.colorKind === "dynamic" ? Tr.settings.colorDynamic
-                    : SettingsActions.colorKind === "default" ? Tr.settings.colorDefault
+            subtitle: SettingsActions.color.colorKind === "dynamic" ? Tr.settings.colorDynamic
+                    : SettingsActions.color.colorKind === "default" ? Tr.settings.colorDefault
                     : Tr.settings.colorCustom
             onClicked: column.page.openDialog("AccentColorDialog", {
                 initialColor: Settings.hasPrimaryColor ? Settings.primaryColor : undefined
             })
 
             ColorSwatch {
-                swatchColor: SettingsActions.effectiveColor
+                swatchColor: SettingsActions.color.effectiveColor
             }
         }
     }
@@ -89,9 +90,9 @@ ColumnLayout {
             hotkeyRow: "showMain"
             // Again when the stored hotkey or the key names change: both are read inside the
             // expression (a bare read is compiled away).
-            hotkey: Settings.showHotkeyMain !== null && SettingsActions.keyNamesRevision >= 0
-                    ? SettingsActions.storedHotkey(hotkeyRow) : undefined
-            onChanged: hotkey => SettingsActions.setHotkey(hotkeyRow, hotkey)
+            hotkey: Settings.showHotkeyMain !== null && SettingsActions.hotkeys.keyNamesRevision >= 0
+                    ? SettingsActions.hotkeys.storedHotkey(hotkeyRow) : undefined
+            onChanged: hotkey => SettingsActions.hotkeys.setHotkey(hotkeyRow, hotkey)
         }
 
         HotkeyTile {
@@ -101,9 +102,9 @@ ColumnLayout {
             hotkeyRow: "pastePrevious"
             // Again when the stored hotkey or the key names change: both are read inside the
             // expression (a bare read is compiled away).
-            hotkey: Settings.pastePreviousHotkey !== null && SettingsActions.keyNamesRevision >= 0
-                    ? SettingsActions.storedHotkey(hotkeyRow) : undefined
-            onChanged: hotkey => SettingsActions.setHotkey(hotkeyRow, hotkey)
+            hotkey: Settings.pastePreviousHotkey !== null && SettingsActions.hotkeys.keyNamesRevision >= 0
+                    ? SettingsActions.hotkeys.storedHotkey(hotkeyRow) : undefined
+            onChanged: hotkey => SettingsActions.hotkeys.setHotkey(hotkeyRow, hotkey)
         }
 
         HotkeyTile {
@@ -113,9 +114,9 @@ ColumnLayout {
             hotkeyRow: "pasteSequential"
             // Again when the stored hotkey or the key names change: both are read inside the
             // expression (a bare read is compiled away).
-            hotkey: Settings.pasteSequentialHotkey !== null && SettingsActions.keyNamesRevision >= 0
-                    ? SettingsActions.storedHotkey(hotkeyRow) : undefined
-            onChanged: hotkey => SettingsActions.setHotkey(hotkeyRow, hotkey)
+            hotkey: Settings.pasteSequentialHotkey !== null && SettingsActions.hotkeys.keyNamesRevision >= 0
+                    ? SettingsActions.hotkeys.storedHotkey(hotkeyRow) : undefined
+            onChanged: hotkey => SettingsActions.hotkeys.setHotkey(hotkeyRow, hotkey)
         }
     }
 
@@ -126,7 +127,8 @@ ColumnLayout {
             objectName: "encryptionRow"
             iconName: "encryption"
             title: Tr.settings.encryptHistory
-            subtitle: SettingsActions.encryptionUnavailable ? Tr.encryption.unavailable : ""
+            subtitle: SettingsActions.encryption.encryptionUnavailable
+                      ? Tr.encryption.unavailable : ""
             value: Settings.historyEncryption
             onToggled: value => column.page.toggleHistoryEncryption(value)
         }
@@ -147,21 +149,21 @@ ColumnLayout {
             iconName: "autostart"
             title: Tr.settings.autostart
             value: Settings.autostart
-            onToggled: value => SettingsActions.toggleAutostart(value)
+            onToggled: value => SettingsActions.autostart.toggleAutostart(value)
         }
 
         SettingsRow {
             objectName: "feedbackRow"
             iconName: "feedback"
             title: Tr.about.sendFeedback
-            onClicked: SettingsActions.openWebPage("feedback")
+            onClicked: SettingsActions.links.openWebPage("feedback")
         }
 
         SettingsRow {
             objectName: "homepageRow"
             iconName: "homepage"
             title: Tr.about.homepage
-            onClicked: SettingsActions.openWebPage("homepage")
+            onClicked: SettingsActions.links.openWebPage("homepage")
         }
 
         SettingsRow {

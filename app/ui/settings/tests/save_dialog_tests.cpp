@@ -88,7 +88,8 @@ TEST_F(SaveDialogTest, ThePopupStaysWhileTheSaveDialogIsOpenAndHasTheFocusAfterI
   // The "Edit Translation" button's call (the language dialog is the test's above: a second
   // one in this process can crash Qt 6.4's font fallback).
   QObject* actions = app().viewModels().settingsActions;
-  QMetaObject::invokeMethod(actions, "exportTranslationToChosenFile");
+  QMetaObject::invokeMethod(actions->property("translationExport").value<QObject*>(),
+                            "exportTranslationToChosenFile");
   QQuickWindow* dialog = nullptr;
   ASSERT_TRUE(waitFor([&] {
     dialog = app().saveFileDialog() != nullptr ? app().saveFileDialog()->window() : nullptr;

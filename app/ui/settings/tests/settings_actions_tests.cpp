@@ -1,6 +1,8 @@
 // The settings operations that need no running program: the history limit's text, the
 // colour dialog's hex codes and the logo asset by pixel ratio.
-#include "ui/settings/settings_actions.h"
+#include "ui/settings/accent_color_choice.h"
+#include "ui/settings/history_limit_row.h"
+#include "ui/settings/product_links.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +32,9 @@ TEST(SettingsActionsTest, HistoryLimitTextsAreClampedOrChangeNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(SettingsActions::parseHistoryLimit(QString::fromUtf8(c.text)), c.depth);
+    EXPECT_EQ(HistoryLimitRow::parseHistoryLimit(QString::fromUtf8(c.text)), c.depth);
   }
+  EXPECT_EQ(HistoryLimitRow::historyLimitHint(), "10-10000");
 }
 
 TEST(SettingsActionsTest, HexColourTextsAreReadStrictly) {
@@ -50,13 +53,13 @@ TEST(SettingsActionsTest, HexColourTextsAreReadStrictly) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    const QColor color = SettingsActions::colorFromHex(QString::fromUtf8(c.text));
+    const QColor color = AccentColorChoice::colorFromHex(QString::fromUtf8(c.text));
     EXPECT_EQ(color.isValid(), c.rgb != 0);
     if (c.rgb != 0) {
       EXPECT_EQ(color.rgba(), c.rgb);
     }
   }
-  EXPECT_EQ(SettingsActions::colorHex(QColor::fromRgba(0xFF607D8B)), "607D8B");
+  EXPECT_EQ(AccentColorChoice::colorHex(QColor::fromRgba(0xFF607D8B)), "607D8B");
 }
 
 TEST(SettingsActionsTest, LogoAssetFollowsThePixelRatio) {
@@ -72,7 +75,7 @@ TEST(SettingsActionsTest, LogoAssetFollowsThePixelRatio) {
                {std::numeric_limits<qreal>::quiet_NaN(), "1024"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.ratio);
-    EXPECT_EQ(SettingsActions::logoAsset(c.ratio),
+    EXPECT_EQ(ProductLinks::logoAsset(c.ratio),
               QStringLiteral("qrc:/assets/img/app_icon-%1.png").arg(c.size));
   }
 }

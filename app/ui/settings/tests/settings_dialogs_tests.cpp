@@ -23,6 +23,10 @@ class SettingsDialogsTest : public AppFixture {
  protected:
   const settings::SettingsState& settings() { return app().state()->settingsProvider().value(); }
   QObject* actions() { return app().viewModels().settingsActions; }
+  // One of its controllers, as QML reaches it ("SettingsActions.language").
+  QObject* actions(const char* controller) {
+    return actions()->property(controller).value<QObject*>();
+  }
   static bool mirrored(QQuickItem* item) {
     return QQmlProperty::read(item, "LayoutMirroring.enabled", qmlContext(item)).toBool();
   }
@@ -128,11 +132,13 @@ TEST_F(SettingsDialogsTest, ExportWritesTheStoredLanguagesTable) {
     writePreferences(c.stored);
     start();
     QString name;
-    QMetaObject::invokeMethod(actions(), "exportFileName", Q_RETURN_ARG(QString, name));
+    QMetaObject::invokeMethod(actions("translationExport"), "exportFileName",
+                              Q_RETURN_ARG(QString, name));
     EXPECT_EQ(name, QStringLiteral("Vellicor ") + c.suffix);
     const QString target = path(name);
     bool written = false;
-    QMetaObject::invokeMethod(actions(), "exportTranslation", Q_RETURN_ARG(bool, written),
+    QMetaObject::invokeMethod(actions("translationExport"), "exportTranslation",
+                              Q_RETURN_ARG(bool, written),
                               Q_ARG(QUrl, QUrl::fromLocalFile(target)));
     EXPECT_TRUE(written);
     QFile file(target);
@@ -148,7 +154,8 @@ TEST_F(SettingsDialogsTest, ExportWritesTheStoredLanguagesTable) {
   start();
   QSignalSpy errors(actions(), SIGNAL(errorRaised(QString)));
   bool written = true;
-  QMetaObject::invokeMethod(actions(), "exportTranslation", Q_RETURN_ARG(bool, written),
+  QMetaObject::invokeMethod(actions("translationExport"), "exportTranslation",
+                            Q_RETURN_ARG(bool, written),
                             Q_ARG(QUrl, QUrl::fromLocalFile(home_.path())));
   EXPECT_FALSE(written);
   EXPECT_EQ(errors.count(), 1);
@@ -232,7 +239,7 @@ TEST_F(SettingsDialogsTest, HotkeyKeyNamesFollowTheLanguageAtOnce) {
 
   // What the language dialog's row does (the dialog itself, with every language's name, is
   // opened by the Arabic test: a second one in this process can crash Qt 6.4's font fallback).
-  QMetaObject::invokeMethod(actions(), "selectLanguage", Q_ARG(QString, "fi"));
+  QMetaObject::invokeMethod(actions("language"), "selectLanguage", Q_ARG(QString, "fi"));
   ASSERT_TRUE(waitFor([&] { return settings().locale == i18n::AppLocale::fi; }));
   ASSERT_TRUE(
       waitFor([&] { return app().languages()->currentAppLocale() == i18n::AppLocale::fi; }));
@@ -258,7 +265,8 @@ TEST_F(SettingsDialogsTest, ErrorsOfEveryScreenShowInTheSnackBarOverPagesAndDial
   const auto message = [&](QQuickItem* bar) { return bar->property("message").toString(); };
   const auto failExport = [&] {
     bool written = true;
-    QMetaObject::invokeMethod(actions(), "exportTranslation", Q_RETURN_ARG(bool, written),
+    QMetaObject::invokeMethod(actions("translationExport"), "exportTranslation",
+                              Q_RETURN_ARG(bool, written),
                               Q_ARG(QUrl, QUrl::fromLocalFile(home_.path())));
     EXPECT_FALSE(written);
   };

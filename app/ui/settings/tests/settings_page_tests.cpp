@@ -3,7 +3,7 @@
 // recorder dialog; the encryption switch's confirmation; Arabic mirroring.
 #include "app_fixture.h"
 
-#include "app/desktop_platform.h"
+#include "app/desktop_integration.h"
 #include "core/hotkeys/hotkey_service.h"
 #include "core/settings/settings_state.h"
 #include "core/settings/stored_hotkey.h"
@@ -227,7 +227,7 @@ TEST_F(SettingsPageTest, TheRecorderGetsTheKeysOfARunningHotkeyAndEveryCloseGive
   // hold nothing, so Ctrl+Shift+V reaches it instead of pasting (which typed "Ctrl V" there).
   writePreferences({});
   start();
-  hotkeys::HotkeyService& hotkeys = app().desktopPlatform()->hotkeyService();
+  hotkeys::HotkeyService& hotkeys = app().desktopIntegration()->hotkeyService();
   ASSERT_TRUE(waitFor([&] { return hotkeys.registeredPastePreviousHotkey().has_value(); }));
   openSettings();
   const auto press = [&](const char* keys) {

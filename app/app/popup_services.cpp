@@ -1,4 +1,4 @@
-#include "app/window_services.h"
+#include "app/popup_services.h"
 
 #include "core/runner_api/windows_channel_client.h"
 #include "platform/linux/autostart/xdg_autostart_entry.h"
@@ -52,9 +52,9 @@ class ThemeChangeWatch final : public QObject {
 
 }  // namespace
 
-WindowServices::WindowServices(QWindow* window, runner_api::WindowsChannelClient& runner,
-                               clock::Clock& clock, settings::SettingsPreferences& preferences,
-                               CurrentSettings currentSettings)
+PopupServices::PopupServices(QWindow* window, runner_api::WindowsChannelClient& runner,
+                             clock::Clock& clock, settings::SettingsPreferences& preferences,
+                             CurrentSettings currentSettings)
     : clock_(clock),
       currentSettings_(std::move(currentSettings)),
       window_(window),
@@ -74,18 +74,18 @@ WindowServices::WindowServices(QWindow* window, runner_api::WindowsChannelClient
         runner.setEdgeTriggerHandler(std::move(handler));
       }) {}
 
-WindowServices::~WindowServices() {
+PopupServices::~PopupServices() {
   // The services that listen go before what they listen to.
   stopDesktopServices();
   watcher_.reset();
 }
 
-void WindowServices::stopDesktopServices() {
+void PopupServices::stopDesktopServices() {
   themeWatch_.reset();
-  desktopServices_.reset();
+  desktopStartup_.reset();
 }
 
-void WindowServices::watchWindow() {
+void PopupServices::watchWindow() {
   if (watcher_) {
     return;
   }
@@ -96,10 +96,9 @@ void WindowServices::watchWindow() {
       });
 }
 
-void WindowServices::startDesktopServices(settings::HotkeyRegistrar& hotkeys,
-                                          bool showWindowOnStart,
-                                          desktop::DesktopServices::Calls calls) {
-  if (desktopServices_) {
+void PopupServices::startDesktopServices(settings::HotkeyRegistrar& hotkeys, bool showWindowOnStart,
+                                         desktop::DesktopStartup::Calls calls) {
+  if (desktopStartup_) {
     return;
   }
   watchWindow();
@@ -114,14 +113,14 @@ void WindowServices::startDesktopServices(settings::HotkeyRegistrar& hotkeys,
   // Ending the loop destroys the window and every service in order.
   sleepWake_ = std::make_unique<LogindSleepWakeMonitor>(QDBusConnection::systemBus(),
                                                         [] { QCoreApplication::exit(0); });
-  desktopServices_ = std::make_unique<desktop::DesktopServices>(
-      hotkeys, edgeTrigger_, popup_, *startAtLogin_, *sleepWake_, clock_, showWindowOnStart,
-      std::move(calls));
+  desktopStartup_ = std::make_unique<desktop::DesktopStartup>(hotkeys, edgeTrigger_, popup_,
+                                                              *startAtLogin_, *sleepWake_, clock_,
+                                                              showWindowOnStart, std::move(calls));
   if (QWindow* window = window_.qwindow()) {
     themeWatch_ = std::make_unique<ThemeChangeWatch>(
-        window, [this] { desktopServices_->refreshTrayAndEffectLater(); });
+        window, [this] { desktopStartup_->refreshTrayAndEffectLater(); });
   }
-  desktopServices_->initDesktopServices();
+  desktopStartup_->initDesktopServices();
 }
 
 }  // namespace vellicor::app

@@ -1,4 +1,4 @@
-#include "core/desktop/desktop_services.h"
+#include "core/desktop/desktop_startup.h"
 #include "core/logging/error_text.h"
 
 #include "core/logging/logger.h"
@@ -48,12 +48,12 @@ void thenLogged(const QFuture<void>& future, std::weak_ptr<void> alive, QString 
 
 }  // namespace
 
-DesktopServices::DesktopServices(settings::HotkeyRegistrar& hotkeys,
-                                 settings::EdgeTriggerConfigurator& edge,
-                                 window::PopupWindowControl& popup,
-                                 autostart::StartAtLoginEntry& startAtLogin,
-                                 SleepWakeMonitor& sleepWake, clock::Clock& clock,
-                                 bool showWindowOnStart, Calls calls)
+DesktopStartup::DesktopStartup(settings::HotkeyRegistrar& hotkeys,
+                               settings::EdgeTriggerConfigurator& edge,
+                               window::PopupWindowControl& popup,
+                               autostart::StartAtLoginEntry& startAtLogin,
+                               SleepWakeMonitor& sleepWake, clock::Clock& clock,
+                               bool showWindowOnStart, Calls calls)
     : hotkeys_(hotkeys),
       edge_(edge),
       popup_(popup),
@@ -63,14 +63,14 @@ DesktopServices::DesktopServices(settings::HotkeyRegistrar& hotkeys,
       showWindowOnStart_(showWindowOnStart),
       calls_(std::move(calls)) {}
 
-DesktopServices::~DesktopServices() {
+DesktopStartup::~DesktopStartup() {
   sleepWake_.setHandler({});
   if (initDone_ && !initDone_->future().isFinished()) {
     initDone_->finish();
   }
 }
 
-QFuture<void> DesktopServices::initDesktopServices() {
+QFuture<void> DesktopStartup::initDesktopServices() {
   if (started_) {
     return history::readyFuture();
   }
@@ -84,7 +84,7 @@ QFuture<void> DesktopServices::initDesktopServices() {
   return result;
 }
 
-void DesktopServices::startServices() {
+void DesktopStartup::startServices() {
   settings::SettingsState settings;
   try {
     if (calls_.currentSettings) {
@@ -121,7 +121,7 @@ void DesktopServices::startServices() {
       });
 }
 
-void DesktopServices::runDelayedStartup() {
+void DesktopStartup::runDelayedStartup() {
   // The settings of this moment: a change made during the first second stands.
   settings::SettingsState settings;
   try {
@@ -147,7 +147,7 @@ void DesktopServices::runDelayedStartup() {
   });
 }
 
-bool DesktopServices::syncAutostart(bool enabled) {
+bool DesktopStartup::syncAutostart(bool enabled) {
   try {
     autostart::applyStartAtLogin(enabled, startAtLogin_);
     return true;
@@ -159,7 +159,7 @@ bool DesktopServices::syncAutostart(bool enabled) {
   }
 }
 
-void DesktopServices::handleSleepEvent(const QString& name) {
+void DesktopStartup::handleSleepEvent(const QString& name) {
   if (name == QLatin1String("woke_up")) {
     logging::Logger::named(QStringLiteral("ClipboardInfo"))
         .log(logging::Level::all, QStringLiteral("System woke up: reading the clipboard"));
@@ -171,7 +171,7 @@ void DesktopServices::handleSleepEvent(const QString& name) {
   }
 }
 
-void DesktopServices::refreshTrayAndEffectLater() {
+void DesktopStartup::refreshTrayAndEffectLater() {
   refresh_ = clock_.after(kRefreshDelayMs, [this] {
     const std::unique_ptr<clock::TimerHandle> fired = std::move(refresh_);
     const auto alive = lifetime_.token();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "runner/common/windows_services.h"
+#include "runner/common/native_services.h"
 
 #include <algorithm>
 #include <map>
@@ -13,7 +13,7 @@
 namespace vellicor::runner::testing {
 
 // Windows services with settable answers that record what the handler asked for.
-class FakeWindowsServices : public WindowsServices {
+class FakeNativeServices : public NativeServices {
  public:
   bool hasWindow() override { return window; }
   std::optional<Rect> windowRect() override { return rect; }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "desktop/desktop_signals.h"
-#include "runner/common/windows_services.h"
+#include "runner/common/native_services.h"
 #include "x11/active_window_name.h"
 #include "x11/popup_window.h"
 #include "x11/x11_connection.h"
@@ -19,9 +19,9 @@ namespace vellicor::runner::x11 {
 // started, or it is inhibited; else 1; desktop_signals.h); every other value is missing.
 // High contrast is the portal's contrast setting. `x11` and the window must outlive the
 // services (a destroyed window makes hasWindow false). UI thread only.
-class X11WindowsServices : public WindowsServices {
+class X11NativeServices : public NativeServices {
  public:
-  X11WindowsServices(const X11Connection& x11, PopupWindow& window);
+  X11NativeServices(const X11Connection& x11, PopupWindow& window);
 
   bool hasWindow() override;
   std::optional<Rect> windowRect() override;

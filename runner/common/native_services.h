@@ -18,9 +18,9 @@ namespace vellicor::runner {
 // runner with its stand-ins); handleWindowsChannelCall holds the method logic on top.
 // Called on the UI thread only, inside a channel call. No operation throws: failure is the
 // return value stated here. "The window" is the runner's one top-level window.
-class WindowsServices {
+class NativeServices {
  public:
-  virtual ~WindowsServices() = default;
+  virtual ~NativeServices() = default;
 
   // The window exists (channel methods that need it answer false or 0 without it).
   virtual bool hasWindow() = 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/desktop/desktop_services.h"
+#include "core/desktop/desktop_startup.h"
 #include "ui/root/notifications_prompt.h"
 
 #include <QIODevice>
@@ -48,7 +48,7 @@ class AppState;
 // X11, no window) a stand-in refuses it, so each service fails in its own
 // logged way and start-up goes on. Made at start-up step 1, before anything it serves; the
 // pop-up and the state are reached through `Parts` from when they exist. UI thread only.
-class DesktopPlatform {
+class DesktopIntegration {
  public:
   struct Parts {
     runner_api::WindowsChannelClient& runner;
@@ -67,10 +67,10 @@ class DesktopPlatform {
   // The wait after a change of the theme's brightness before the effect follows it.
   static constexpr int kThemeEffectDelayMs = 500;
 
-  explicit DesktopPlatform(Parts parts);
-  ~DesktopPlatform();
-  DesktopPlatform(const DesktopPlatform&) = delete;
-  DesktopPlatform& operator=(const DesktopPlatform&) = delete;
+  explicit DesktopIntegration(Parts parts);
+  ~DesktopIntegration();
+  DesktopIntegration(const DesktopIntegration&) = delete;
+  DesktopIntegration& operator=(const DesktopIntegration&) = delete;
 
   // Start-up step 5 (never fails: the tray logs its own errors).
   QFuture<void> initTray() { return tray_->initTray(); }
@@ -86,7 +86,7 @@ class DesktopPlatform {
   history::NotifyNewEntry newEntryNotifier() { return notifications_->newEntryNotifier(); }
 
   // The calls the desktop start-up makes into these services.
-  void addCalls(desktop::DesktopServices::Calls& calls);
+  void addCalls(desktop::DesktopStartup::Calls& calls);
 
   // From the mount on: the effect follows the theme's brightness (half a second after it
   // changed), the tray menu the UI language, and turning notifications on checks that they

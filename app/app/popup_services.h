@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/autostart/start_at_login.h"
-#include "core/desktop/desktop_services.h"
+#include "core/desktop/desktop_startup.h"
 #include "core/desktop/edge_trigger_helper.h"
 #include "core/desktop/window_watcher.h"
 #include "core/window/popup_visibility.h"
@@ -26,14 +26,14 @@ namespace vellicor::app {
 // window and display services, placement and the slide, the screen-edge trigger (made at
 // start-up step 6), then, once the views are mounted, the window watcher; and the desktop
 // services started after the first frame. Part of the composition root. UI thread only.
-class WindowServices {
+class PopupServices {
  public:
   // Settings read by the slide and the watcher; none before the state container exists.
   using CurrentSettings = std::function<std::optional<settings::SettingsState>()>;
 
-  WindowServices(QWindow* window, runner_api::WindowsChannelClient& runner, clock::Clock& clock,
-                 settings::SettingsPreferences& preferences, CurrentSettings currentSettings);
-  ~WindowServices();
+  PopupServices(QWindow* window, runner_api::WindowsChannelClient& runner, clock::Clock& clock,
+                settings::SettingsPreferences& preferences, CurrentSettings currentSettings);
+  ~PopupServices();
 
   window::WindowLayoutService& layout() { return layout_; }
   window::WindowSizeStore& sizes() { return sizes_; }
@@ -53,8 +53,8 @@ class WindowServices {
   // login as the XDG autostart entry of this executable, sleep and wake from logind on the
   // system bus, and a theme change of the window refreshing the tray and the effect.
   void startDesktopServices(settings::HotkeyRegistrar& hotkeys, bool showWindowOnStart,
-                            desktop::DesktopServices::Calls calls);
-  desktop::DesktopServices* desktopServices() { return desktopServices_.get(); }
+                            desktop::DesktopStartup::Calls calls);
+  desktop::DesktopStartup* desktopStartup() { return desktopStartup_.get(); }
   // Ends the desktop services before the services they call go (shutdown).
   void stopDesktopServices();
 
@@ -70,7 +70,7 @@ class WindowServices {
   std::unique_ptr<desktop::WindowWatcher> watcher_;
   std::unique_ptr<autostart::StartAtLoginEntry> startAtLogin_;
   std::unique_ptr<desktop::SleepWakeMonitor> sleepWake_;
-  std::unique_ptr<desktop::DesktopServices> desktopServices_;
+  std::unique_ptr<desktop::DesktopStartup> desktopStartup_;
   std::unique_ptr<QObject> themeWatch_;
   bool heldOpen_ = false;
 };

@@ -1,4 +1,4 @@
-#include "app/desktop_platform.h"
+#include "app/desktop_integration.h"
 
 #include "accent/desktop_accent.h"
 #include "app/app_state.h"
@@ -115,7 +115,7 @@ std::unique_ptr<hotkeys::GlobalHotkeys> makeGlobalHotkeys() {
 
 }  // namespace
 
-DesktopPlatform::DesktopPlatform(Parts parts)
+DesktopIntegration::DesktopIntegration(Parts parts)
     : parts_(std::move(parts)), popup_(std::make_unique<LatePopupControl>(parts_.popup)) {
   if (onX11()) {
     // A StatusNotifierItem where the desktop has a watcher for one, else the XEmbed icon; the
@@ -243,17 +243,17 @@ DesktopPlatform::DesktopPlatform(Parts parts)
   });
 }
 
-DesktopPlatform::~DesktopPlatform() {
+DesktopIntegration::~DesktopIntegration() {
   settingsWatch_.reset();
   watchContext_.reset();
 }
 
-QFuture<void> DesktopPlatform::initWindowEffect() {
+QFuture<void> DesktopIntegration::initWindowEffect() {
   effects_->initialize();
   return QtFuture::makeReadyFuture();
 }
 
-std::optional<settings::ArgbColor> DesktopPlatform::resolveAccentColor() {
+std::optional<settings::ArgbColor> DesktopIntegration::resolveAccentColor() {
   using namespace platform::linux_desktop;
   return accent::resolveAccentColor({
       .corePalette = {},  // no dynamic core palette on this desktop
@@ -262,11 +262,11 @@ std::optional<settings::ArgbColor> DesktopPlatform::resolveAccentColor() {
   });
 }
 
-Brightness DesktopPlatform::themeBrightness() const {
+Brightness DesktopIntegration::themeBrightness() const {
   return theme_ != nullptr && theme_->isDark() ? Brightness::dark : Brightness::light;
 }
 
-void DesktopPlatform::addCalls(desktop::DesktopServices::Calls& calls) {
+void DesktopIntegration::addCalls(desktop::DesktopStartup::Calls& calls) {
   calls.applyWindowEffect = [this] { return effectService_->applyWindowEffect(); };
   calls.initTray = [this] { return tray_->initTray(); };
   calls.initNotifications = [this] { return notifications_->initNotifications(); };
@@ -275,8 +275,8 @@ void DesktopPlatform::addCalls(desktop::DesktopServices::Calls& calls) {
   };
 }
 
-void DesktopPlatform::follow(style::Theme& theme,
-                             state::Notifier<settings::SettingsState>& settings) {
+void DesktopIntegration::follow(style::Theme& theme,
+                                state::Notifier<settings::SettingsState>& settings) {
   theme_ = &theme;
   lastDark_ = theme.isDark();
   watchContext_ = std::make_unique<QObject>();

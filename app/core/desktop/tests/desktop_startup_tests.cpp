@@ -1,4 +1,4 @@
-#include "core/desktop/desktop_services.h"
+#include "core/desktop/desktop_startup.h"
 #include "core/desktop/testing/fake_desktop.h"
 #include "core/logging/logger.h"
 #include "core/window/tests/window_test_support.h"
@@ -12,12 +12,12 @@ namespace {
 
 using history::readyFuture;
 
-class DesktopServicesTest : public ::testing::Test {
+class DesktopStartupTest : public ::testing::Test {
  protected:
-  DesktopServicesTest() { window::testApp(); }
+  DesktopStartupTest() { window::testApp(); }
 
   void start(bool showWindowOnStart) {
-    DesktopServices::Calls calls;
+    DesktopStartup::Calls calls;
     calls.currentSettings = [this] { return state; };
     calls.applyWindowEffect = [this] {
       order.push_back("effect");
@@ -40,8 +40,8 @@ class DesktopServicesTest : public ::testing::Test {
     };
     calls.historyPageMounted = [this] { return mounted; };
     calls.readClipboard = [this] { order.push_back("read clipboard"); };
-    services = std::make_unique<DesktopServices>(hotkeys, edge, popup, entry, sleepWake, clock,
-                                                 showWindowOnStart, std::move(calls));
+    services = std::make_unique<DesktopStartup>(hotkeys, edge, popup, entry, sleepWake, clock,
+                                                showWindowOnStart, std::move(calls));
   }
 
   std::vector<QString> warnings() const {
@@ -65,10 +65,10 @@ class DesktopServicesTest : public ::testing::Test {
   std::vector<logging::LogRecord> records;
   logging::ScopedRecordListener listen{
       [this](const logging::LogRecord& r) { records.push_back(r); }};
-  std::unique_ptr<DesktopServices> services;
+  std::unique_ptr<DesktopStartup> services;
 };
 
-TEST_F(DesktopServicesTest, FirstStartRegistersNowAndShowsOneSecondLater) {
+TEST_F(DesktopStartupTest, FirstStartRegistersNowAndShowsOneSecondLater) {
   state.edgeTrigger = true;
   state.windowOnRight = false;
   start(true);
@@ -94,7 +94,7 @@ TEST_F(DesktopServicesTest, FirstStartRegistersNowAndShowsOneSecondLater) {
   EXPECT_EQ(hotkeys.calls.size(), 1u);
 }
 
-TEST_F(DesktopServicesTest, StartedAtLoginStaysHiddenWithoutTheNotificationCheck) {
+TEST_F(DesktopStartupTest, StartedAtLoginStaysHiddenWithoutTheNotificationCheck) {
   start(false);
   services->initDesktopServices();
   clock.advance(1000);
@@ -103,7 +103,7 @@ TEST_F(DesktopServicesTest, StartedAtLoginStaysHiddenWithoutTheNotificationCheck
   EXPECT_EQ(std::count(order.begin(), order.end(), "check"), 0);
 }
 
-TEST_F(DesktopServicesTest, NotificationCheckNeedsTheSettingAndTheMountedPage) {
+TEST_F(DesktopStartupTest, NotificationCheckNeedsTheSettingAndTheMountedPage) {
   for (auto [notifications, pageMounted] : {std::pair{false, true}, std::pair{true, false}}) {
     order.clear();
     state.showNotifications = notifications;
@@ -117,7 +117,7 @@ TEST_F(DesktopServicesTest, NotificationCheckNeedsTheSettingAndTheMountedPage) {
   }
 }
 
-TEST_F(DesktopServicesTest, EachFailureIsLoggedAndTheRestStillStarts) {
+TEST_F(DesktopStartupTest, EachFailureIsLoggedAndTheRestStillStarts) {
   effectThrows = true;
   hotkeys.fail = true;
   edge.throwAtCall = true;
@@ -134,7 +134,7 @@ TEST_F(DesktopServicesTest, EachFailureIsLoggedAndTheRestStillStarts) {
   EXPECT_TRUE(entry.present);
 }
 
-TEST_F(DesktopServicesTest, DelayedStartupUsesTheSettingsOfThatMoment) {
+TEST_F(DesktopStartupTest, DelayedStartupUsesTheSettingsOfThatMoment) {
   start(true);
   services->initDesktopServices();
   clock.advance(500);
@@ -145,7 +145,7 @@ TEST_F(DesktopServicesTest, DelayedStartupUsesTheSettingsOfThatMoment) {
   EXPECT_EQ(entry.removes, 1);
 }
 
-TEST_F(DesktopServicesTest, SyncAutostartFollowsTheRuleAndReportsFailure) {
+TEST_F(DesktopStartupTest, SyncAutostartFollowsTheRuleAndReportsFailure) {
   start(true);
   struct Case {
     bool present;
@@ -171,7 +171,7 @@ TEST_F(DesktopServicesTest, SyncAutostartFollowsTheRuleAndReportsFailure) {
   EXPECT_EQ(records[0].error, "access denied");
 }
 
-TEST_F(DesktopServicesTest, SleepEventsReadTheClipboardOrEndTheProgram) {
+TEST_F(DesktopStartupTest, SleepEventsReadTheClipboardOrEndTheProgram) {
   start(true);
   services->initDesktopServices();
   order.clear();
@@ -183,7 +183,7 @@ TEST_F(DesktopServicesTest, SleepEventsReadTheClipboardOrEndTheProgram) {
   EXPECT_EQ(sleepWake.terminations, 1);
 }
 
-TEST_F(DesktopServicesTest, RefreshAfterThemeChangeRunsTrayThenEffectOnce) {
+TEST_F(DesktopStartupTest, RefreshAfterThemeChangeRunsTrayThenEffectOnce) {
   start(true);
   services->refreshTrayAndEffectLater();
   clock.advance(600);

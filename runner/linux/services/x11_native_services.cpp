@@ -1,4 +1,4 @@
-#include "services/x11_windows_services.h"
+#include "services/x11_native_services.h"
 
 #include "desktop/desktop_preferences.h"
 #include "desktop/image_clipboard.h"
@@ -14,14 +14,14 @@
 
 namespace vellicor::runner::x11 {
 
-X11WindowsServices::X11WindowsServices(const X11Connection& x11, PopupWindow& window)
+X11NativeServices::X11NativeServices(const X11Connection& x11, PopupWindow& window)
     : x11_(x11), window_(&window), keyboard_(x11), activeWindowName_(x11) {}
 
-bool X11WindowsServices::hasWindow() {
+bool X11NativeServices::hasWindow() {
   return window_ && window_->handle() != nullptr;
 }
 
-std::optional<Rect> X11WindowsServices::windowRect() {
+std::optional<Rect> X11NativeServices::windowRect() {
   if (!hasWindow()) {
     return std::nullopt;
   }
@@ -41,11 +41,11 @@ std::optional<Rect> X11WindowsServices::windowRect() {
   return Rect{x, y, x + static_cast<std::int32_t>(width), y + static_cast<std::int32_t>(height)};
 }
 
-std::optional<Rect> X11WindowsServices::extendedFrameBounds() {
+std::optional<Rect> X11NativeServices::extendedFrameBounds() {
   return std::nullopt;
 }
 
-bool X11WindowsServices::setWindowPosition(Point origin, bool activate) {
+bool X11NativeServices::setWindowPosition(Point origin, bool activate) {
   if (!hasWindow()) {
     return false;
   }
@@ -58,11 +58,11 @@ bool X11WindowsServices::setWindowPosition(Point origin, bool activate) {
   return true;
 }
 
-bool X11WindowsServices::notifyFrameChanged() {
+bool X11NativeServices::notifyFrameChanged() {
   return hasWindow();
 }
 
-void X11WindowsServices::showAndActivate() {
+void X11NativeServices::showAndActivate() {
   window_->show();
   window_->raise();
   // With a window manager the toolkit asks for activation through _NET_ACTIVE_WINDOW,
@@ -70,7 +70,7 @@ void X11WindowsServices::showAndActivate() {
   window_->requestActivate();
 }
 
-bool X11WindowsServices::setBorderColor(std::uint32_t colorRef) {
+bool X11NativeServices::setBorderColor(std::uint32_t colorRef) {
   if (!hasWindow()) {
     return false;
   }
@@ -79,7 +79,7 @@ bool X11WindowsServices::setBorderColor(std::uint32_t colorRef) {
   return true;
 }
 
-std::optional<Rect> X11WindowsServices::workArea() {
+std::optional<Rect> X11NativeServices::workArea() {
   // _NET_WORKAREA: x, y, width, height for each desktop; set only by a window manager.
   const auto area = x11_.property32(x11_.root(), x11_.atom("_NET_WORKAREA"), XA_CARDINAL);
   const unsigned long desktop =
@@ -94,17 +94,17 @@ std::optional<Rect> X11WindowsServices::workArea() {
               top + static_cast<std::int32_t>(values[3])};
 }
 
-Size X11WindowsServices::primaryScreenSize() {
+Size X11NativeServices::primaryScreenSize() {
   const QRect screen = primaryScreenNativeGeometry();
   return Size{screen.width(), screen.height()};
 }
 
-bool X11WindowsServices::isHighContrast() {
+bool X11NativeServices::isHighContrast() {
   return desktopSignals_.highContrast();
 }
 
-std::optional<std::uint32_t> X11WindowsServices::readUserDword(std::u16string_view subKey,
-                                                               std::u16string_view valueName) {
+std::optional<std::uint32_t> X11NativeServices::readUserDword(std::u16string_view subKey,
+                                                              std::u16string_view valueName) {
   if (subKey == kPersonalizeKey && valueName == u"SystemUsesLightTheme") {
     const auto dark = desktop::portalPrefersDark();
     if (!dark) {
@@ -118,11 +118,11 @@ std::optional<std::uint32_t> X11WindowsServices::readUserDword(std::u16string_vi
   return std::nullopt;
 }
 
-bool X11WindowsServices::isKeyHeld(std::uint16_t virtualKey) {
+bool X11NativeServices::isKeyHeld(std::uint16_t virtualKey) {
   return keyboard_.isKeyHeld(virtualKey);
 }
 
-std::size_t X11WindowsServices::sendKeyInputs(std::span<const KeyInput> inputs) {
+std::size_t X11NativeServices::sendKeyInputs(std::span<const KeyInput> inputs) {
   // All or nothing: a key that cannot be sent must not leave modifiers half released.
   for (const KeyInput& input : inputs) {
     if (!keyboard_.canSend() || keyboard_.keycodeFor(input.virtualKey) == 0) {
@@ -140,14 +140,14 @@ std::size_t X11WindowsServices::sendKeyInputs(std::span<const KeyInput> inputs) 
   return sent;
 }
 
-void X11WindowsServices::withInputHeldBack(const std::function<void()>& work) {
+void X11NativeServices::withInputHeldBack(const std::function<void()>& work) {
   const X11Keyboard::HeldBackInput heldBack(keyboard_);
   work();
 }
 
 // Both reach into files and windows that anyone may have made; whatever goes wrong (memory
 // included), the call still gets the method's answer for "nothing": false or "".
-bool X11WindowsServices::copyImageToClipboard(const std::u16string& path) {
+bool X11NativeServices::copyImageToClipboard(const std::u16string& path) {
   try {
     return desktop::copyImageToClipboard(QString::fromStdU16String(path));
   } catch (const std::exception&) {
@@ -155,7 +155,7 @@ bool X11WindowsServices::copyImageToClipboard(const std::u16string& path) {
   }
 }
 
-std::u16string X11WindowsServices::frontAppName() {
+std::u16string X11NativeServices::frontAppName() {
   try {
     return QString::fromStdString(activeWindowName_.frontAppName()).toStdU16String();
   } catch (const std::exception&) {

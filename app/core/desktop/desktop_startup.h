@@ -23,7 +23,7 @@ namespace vellicor::desktop {
 //
 // Each service's failure is logged on "Init" and the others still start. Every dependency
 // must outlive this object. UI thread only.
-class DesktopServices {
+class DesktopStartup {
  public:
   // The services started here that belong to other modules (tray, window effect,
   // notifications, clipboard capture, settings), as calls. An empty call is skipped.
@@ -42,13 +42,13 @@ class DesktopServices {
   static constexpr int kDelayedStartupMs = 1000;
   static constexpr int kRefreshDelayMs = 1000;
 
-  DesktopServices(settings::HotkeyRegistrar& hotkeys, settings::EdgeTriggerConfigurator& edge,
-                  window::PopupWindowControl& popup, autostart::StartAtLoginEntry& startAtLogin,
-                  SleepWakeMonitor& sleepWake, clock::Clock& clock, bool showWindowOnStart,
-                  Calls calls);
-  DesktopServices(const DesktopServices&) = delete;
-  DesktopServices& operator=(const DesktopServices&) = delete;
-  ~DesktopServices();
+  DesktopStartup(settings::HotkeyRegistrar& hotkeys, settings::EdgeTriggerConfigurator& edge,
+                 window::PopupWindowControl& popup, autostart::StartAtLoginEntry& startAtLogin,
+                 SleepWakeMonitor& sleepWake, clock::Clock& clock, bool showWindowOnStart,
+                 Calls calls);
+  DesktopStartup(const DesktopStartup&) = delete;
+  DesktopStartup& operator=(const DesktopStartup&) = delete;
+  ~DesktopStartup();
 
   // Runs once, after the history page's first frame; a second call does nothing. Finishes
   // when the notifications are initialised (the delayed start-up is not awaited).
