@@ -18,7 +18,15 @@
 #include "ui/root/navigator.h"
 #include "ui/root/notifications_prompt.h"
 #include "ui/search/search_controller.h"
+#include "ui/settings/accent_color_choice.h"
+#include "ui/settings/autostart_row.h"
+#include "ui/settings/encryption_switch.h"
+#include "ui/settings/history_limit_row.h"
+#include "ui/settings/hotkey_recorder.h"
+#include "ui/settings/language_choice.h"
+#include "ui/settings/product_links.h"
 #include "ui/settings/settings_actions.h"
+#include "ui/settings/translation_export.h"
 #include "ui/share/share_controller.h"
 #include "ui/style/icon_table.h"
 #include "ui/style/theme.h"
@@ -185,6 +193,55 @@ struct SettingsActionsSingleton {
   static SettingsActions* create(QQmlEngine* engine, QJSEngine*) {
     return singleton(engine, &ViewModels::settingsActions);
   }
+};
+
+// The controllers SettingsActions shows as its properties: known to QML by their type only.
+struct AccentColorChoiceType {
+  Q_GADGET
+  QML_FOREIGN(vellicor::ui::AccentColorChoice)
+  QML_ANONYMOUS
+};
+
+struct AutostartRowType {
+  Q_GADGET
+  QML_FOREIGN(vellicor::ui::AutostartRow)
+  QML_ANONYMOUS
+};
+
+struct EncryptionSwitchType {
+  Q_GADGET
+  QML_FOREIGN(vellicor::ui::EncryptionSwitch)
+  QML_ANONYMOUS
+};
+
+struct HistoryLimitRowType {
+  Q_GADGET
+  QML_FOREIGN(vellicor::ui::HistoryLimitRow)
+  QML_ANONYMOUS
+};
+
+struct HotkeyRecorderType {
+  Q_GADGET
+  QML_FOREIGN(vellicor::ui::HotkeyRecorder)
+  QML_ANONYMOUS
+};
+
+struct LanguageChoiceType {
+  Q_GADGET
+  QML_FOREIGN(vellicor::ui::LanguageChoice)
+  QML_ANONYMOUS
+};
+
+struct ProductLinksType {
+  Q_GADGET
+  QML_FOREIGN(vellicor::ui::ProductLinks)
+  QML_ANONYMOUS
+};
+
+struct TranslationExportType {
+  Q_GADGET
+  QML_FOREIGN(vellicor::ui::TranslationExport)
+  QML_ANONYMOUS
 };
 
 struct NotificationsPromptSingleton {

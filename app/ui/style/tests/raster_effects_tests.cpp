@@ -4,10 +4,10 @@
 #include "ui/style/testing/fake_dark_preference.h"
 #include "ui/style/theme.h"
 
+#include <QtQml/qqml.h>
 #include <QGuiApplication>
 #include <QImage>
 #include <QQmlComponent>
-#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -25,6 +25,7 @@ namespace {
 constexpr char kScene[] = R"(
 import QtQuick
 import QtQuick.Controls.Material
+import Vellicor
 
 Rectangle {
     width: 400
@@ -53,7 +54,9 @@ Rectangle {
 class RasterEffectsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine.rootContext()->setContextProperty(QStringLiteral("Theme"), &theme);
+    // The stand-ins read the theme as the program's views do: the "Vellicor" module's
+    // singleton, here of this test's own.
+    qmlRegisterSingletonInstance("Vellicor", 1, 0, "Theme", &theme);
     engine.addUrlInterceptor(&effects);
     QQmlComponent component(&engine);
     component.setData(kScene, QUrl::fromLocalFile(QStringLiteral(VELLICOR_QML_DIR "/scene.qml")));
