@@ -18,6 +18,8 @@
 #include "core/securestore/testing/fake_secure_store.h"
 #include "store/quillet.h"
 
+#include "fresh_process.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -145,36 +147,13 @@ struct LoadResult {
 };
 
 LoadResult spawnLoad(const QString& appSupport, int entries) {
-  int out[2];
-  if (pipe(out) != 0)
-    throw std::runtime_error("pipe");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  std::string self = QFileInfo("/proc/self/exe").symLinkTarget().toStdString();
-  std::string arg = "--load=" + appSupport.toStdString() + "," + std::to_string(entries);
-  char* argv[] = {self.data(), arg.data(), nullptr};
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  if (spawned != 0) {
-    close(out[0]);
-    throw std::runtime_error("posix_spawn");
-  }
-  std::string text;
-  char buffer[256];
-  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
-    text.append(buffer, static_cast<size_t>(n));
-  close(out[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
+  const std::string text = vellicor::bench::runSelfWith("--load=" + appSupport.toStdString() + "," +
+                                                        std::to_string(entries));
   LoadResult r;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-      std::sscanf(text.c_str(), "%lf %lf %lf %lf", &r.ms, &r.faults, &r.privateKb, &r.textBytes) !=
-          4)
+  if (std::sscanf(text.c_str(), "%lf %lf %lf %lf", &r.ms, &r.faults, &r.privateKb, &r.textBytes) !=
+      4) {
     throw std::runtime_error("load failed: " + text);
+  }
   return r;
 }
 

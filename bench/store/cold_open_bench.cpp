@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "fresh_process.h"
 #include "workload_data.h"
 
 extern char** environ;
@@ -57,35 +58,11 @@ struct ChildResult {
 };
 
 ChildResult runChild(Subject subject, bool encrypted, const fs::path& dir) {
-  int out[2];
-  if (pipe(out) != 0)
-    throw std::runtime_error("pipe");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  const std::string arg = std::string("--cold-pass=") + subjectName(subject) + "," +
-                          (encrypted ? "1" : "0") + "," + dir.string();
-  std::string self = fs::read_symlink("/proc/self/exe").string();
-  char* argv[] = {self.data(), const_cast<char*>(arg.c_str()), nullptr};
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  if (spawned != 0) {
-    close(out[0]);
-    throw std::runtime_error("posix_spawn");
-  }
-  std::string text;
-  char buffer[256];
-  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
-    text.append(buffer, static_cast<size_t>(n));
-  close(out[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
+  const std::string text =
+      vellicor::bench::runSelfWith(std::string("--cold-pass=") + subjectName(subject) + "," +
+                                   (encrypted ? "1" : "0") + "," + dir.string());
   ChildResult r;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-      std::sscanf(text.c_str(), "%lf %lf %lf", &r.realMs, &r.cpuMs, &r.faults) != 3) {
+  if (std::sscanf(text.c_str(), "%lf %lf %lf", &r.realMs, &r.cpuMs, &r.faults) != 3) {
     throw std::runtime_error("cold pass failed: " + text);
   }
   return r;
