@@ -163,10 +163,11 @@ int entriesIn(const QByteArray& bytes) {
   return static_cast<int>(live.size());
 }
 
+// The last order record: the whole list, or the change to it a copy writes.
 std::optional<Frame> lastOrderFrame(const QByteArray& bytes) {
   std::optional<Frame> last;
   for (const Frame& f : framesOf(bytes)) {
-    if (f.name == "__order__") {
+    if (f.name == "__order__" || f.name == "__order_delta__") {
       last = f;
     }
   }

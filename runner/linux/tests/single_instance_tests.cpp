@@ -223,7 +223,8 @@ TEST_F(SingleInstance, AnInstanceEndedAsItsKeyringAnswersExitsWithCodeZero) {
     ASSERT_TRUE(postInstanceMessage(*x11_, *window, kInstanceDestroy));
     spin(answerAfterMs);
     keyring.refuseHeld();
-    ASSERT_TRUE(first.waitForFinished(10000));
+    // It may have ended already, while the answers waited.
+    ASSERT_TRUE(waitUntil([&] { return first.state() == QProcess::NotRunning; }, 10000));
     EXPECT_EQ(first.exitStatus(), QProcess::NormalExit) << answerAfterMs;
     EXPECT_EQ(first.exitCode(), 0) << answerAfterMs;
     keyring.refuseHeld();
